@@ -1,0 +1,68 @@
+#pragma once
+// Component: a behaviour on a scene object. The world calls its lifecycle in the frame
+// order written in World.hpp:
+//   Awake      once, when its object is first active (inside the creation or the activation)
+//   OnEnable   after Awake and after every later activation or enabling
+//   Start      once, before its first Update, in the first frame it is active and enabled
+//   Update / LateUpdate   every frame while active and enabled
+//   OnDisable  on every deactivation or disabling (and before OnDestroy)
+//   OnDestroy  when the object is deleted at the end of the frame it was destroyed in
+#include <string>
+
+#include "engine/core/Object.hpp"
+#include "engine/time/Routine.hpp"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool value);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts `routine` on this component's object; its first step runs before this returns.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    // Stops every routine started on this component.
+    void StopAllRoutines();
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and no OnDisable since
+    bool inStartQueue_ = false;
+    bool destroyQueued_ = false;
+    size_t updateSlot_ = 0;
+};
+
+}  // namespace engine
