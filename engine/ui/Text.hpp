@@ -3,6 +3,7 @@
 // Preferred sizes are measured from the game's font file, the same way headless and in
 // the window, so layouts agree in tests.
 #include <string>
+#include <utility>
 
 #include "engine/ui/Graphic.hpp"
 

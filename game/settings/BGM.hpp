@@ -1,0 +1,12 @@
+#pragma once
+// A music entry of the sound manager: the name code asks for and the clips it picks from.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.hpp"
+
+struct BGM {
+    std::string name;
+    std::vector<std::shared_ptr<const engine::AudioClip>> clip;
+};
