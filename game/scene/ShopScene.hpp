@@ -1,0 +1,24 @@
+#pragma once
+// The shop scene, built in code: every value the game's classes leave to the scene.
+#include <cstdint>
+
+#include "engine/core/Ref.hpp"
+#include "engine/core/World.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+struct ShopSceneOptions {
+    int32_t startingMoney = 0;  // the new-game record's money
+};
+
+// What the builder made, for the app and for tests. Every field is a weak handle.
+struct ShopScene {
+    engine::Ref<engine::GameObject> managers;
+    engine::Ref<engine::GameObject> hud;
+    engine::Ref<engine::GameObject> player;
+
+    // Builds the scene into `world` as one construction batch (call through LoadScene).
+    static ShopScene Build(engine::World& world, const ShopSceneOptions& options = {});
+};
