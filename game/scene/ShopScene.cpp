@@ -143,7 +143,7 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     game.canvasManager = canvas;
 
     // The toast box rests at scale 0 until the first toast.
-    GameObject& toastRoot = world.CreateObject("PanelNotification", &hud.transform());
+    GameObject& toastRoot = world.CreateObject("PanelNotification", &coreCanvas.transform());
     UiRect(toastRoot, {0.5f, 1}, {0.5f, 1}, {0, -140}, {0, 0});
     auto& toast = toastRoot.AddComponent<PanelNotification>();
     GameObject& box = world.CreateObject("Box", &toastRoot.transform());

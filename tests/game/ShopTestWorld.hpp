@@ -26,7 +26,9 @@ protected:
     // Puts files into the data directory before the world is made, for what the world reads
     // at construction (the preferences): `seed` gets the directory, ahead of the world.
     using DataSeed = std::function<void(const std::filesystem::path&)>;
-    explicit ShopTestWorld(const DataSeed& seed) : world(SeededConfig(dataDir.Path(), seed)) { InstallServices(); }
+    explicit ShopTestWorld(const DataSeed& seed) : world(SeededConfig(dataDir.Path(), seed)) {
+        InstallServices();
+    }
 
     void BuildShop(ShopSceneOptions options = {}) {
         world.LoadScene([&](engine::World& w) { scene = ShopScene::Build(w, options); });
@@ -41,8 +43,10 @@ protected:
 
     void InstallServices() {
         audio = &static_cast<engine::NullAudioBackend&>(
-            engine::AudioSystem::Install(world, std::make_unique<engine::NullAudioBackend>(world.time())).backend());
-        LeaderboardService::Install(world, leaderboard::MakeLocalClient(dataDir.Path()), leaderboard::DefaultBoards());
+            engine::AudioSystem::Install(world, std::make_unique<engine::NullAudioBackend>(world.time()))
+                .backend());
+        LeaderboardService::Install(world, leaderboard::MakeLocalClient(dataDir.Path()),
+                                    leaderboard::DefaultBoards());
     }
     static engine::WorldConfig SeededConfig(const std::filesystem::path& dir, const DataSeed& seed) {
         if (seed) seed(dir);
