@@ -14,7 +14,13 @@
 namespace engine {
 namespace {
 
-World* gCurrent = nullptr;
+// Every living world in the order made; the current one is the last. Worlds may go in any
+// order (a restart makes the new world before the old one goes), so a single "previous" link
+// would leave a dangling current world behind.
+std::vector<World*>& LiveWorlds() {
+    static auto* live = new std::vector<World*>();  // never destroyed: worlds may outlive statics
+    return *live;
+}
 
 template <class Fn>
 void Guarded(const GameObject& object, const char* what, Fn&& fn) {
@@ -31,8 +37,7 @@ void Guarded(const GameObject& object, const char* what, Fn&& fn) {
 }  // namespace
 
 World::World(WorldConfig config) : config_(std::move(config)) {
-    previous_ = gCurrent;
-    gCurrent = this;
+    LiveWorlds().push_back(this);
     if (config_.realClock) {
         clock_ = std::make_unique<RealClock>();
     } else {
@@ -58,18 +63,19 @@ World::~World() {
     startQueue_.clear();
     objects_.clear();
     services_.clear();
-    if (gCurrent == this) gCurrent = previous_;
+    std::erase(LiveWorlds(), this);
 }
 
 World& World::Current() {
-    if (!gCurrent) {
+    World* current = CurrentOrNull();
+    if (!current) {
         std::fprintf(stderr, "engine: no World exists\n");
         std::abort();
     }
-    return *gCurrent;
+    return *current;
 }
 
-World* World::CurrentOrNull() { return gCurrent; }
+World* World::CurrentOrNull() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
@@ -174,7 +180,9 @@ void World::Destroy(Component& component) {
         Log::Error("A Transform cannot be destroyed on its own; destroy its object");
         return;
     }
-    if (component.destroyQueued_) return;
+    // An object already going takes its components with it; a separate request could outlive
+    // the component when it comes from an OnDestroy during the deletion.
+    if (component.destroyQueued_ || component.gameObject_->destroyPending_) return;
     component.destroyQueued_ = true;
     componentDestroyQueue_.push_back(&component);
 }
@@ -196,11 +204,12 @@ void World::DontDestroyOnLoad(GameObject& object) { object.transform_->root().ga
 void World::DeleteObject(GameObject& go) {
     std::vector<Transform*> children = go.transform_->children_;
     for (Transform* child : children) DeleteObject(child->gameObject());
-    routines_->StopAllOf(go);
     tweens_->KillOwnedBy(go);
     for (auto& c : go.components_) RunDeactivation(*c);
     for (auto& c : go.components_)
         if (c->awoken_ && c.get() != go.transform_) Guarded(go, "OnDestroy", [&] { c->OnDestroy(); });
+    // After the last callbacks: a routine they started must not outlive the object.
+    routines_->StopAllOf(go);
     if (Transform* parent = go.transform_->parent_) {
         std::erase(parent->children_, go.transform_);
         go.transform_->parent_ = nullptr;
@@ -236,9 +245,9 @@ void World::FlushDestroyed() {
         });
         for (Component* c : comps) {
             GameObject& go = *c->gameObject_;
-            routines_->StopAllOf(*c);
             RunDeactivation(*c);
             if (c->awoken_) Guarded(go, "OnDestroy", [&] { c->OnDestroy(); });
+            routines_->StopAllOf(*c);  // after its last callbacks, like an object's
             updateList_[c->updateSlot_] = nullptr;
             updateListHoles_ = true;
             if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
@@ -275,7 +284,7 @@ void World::RunStarts() {
     for (size_t i = 0; i < count; ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;
-        if (c->gameObject_->destroyPending_) {
+        if (c->gameObject_->destroyPending_ || c->destroyQueued_) {
             // Destroyed before its first frame (a duplicate singleton): it never starts.
             c->inStartQueue_ = false;
             continue;
@@ -307,6 +316,9 @@ void World::RunUpdates(bool late) {
         } catch (const std::exception& e) {
             Log::Error(std::string(late ? "LateUpdate" : "Update") + " of \"" + c->gameObject_->name +
                        "\" threw: " + e.what());
+        } catch (...) {
+            Log::Error(std::string(late ? "LateUpdate" : "Update") + " of \"" + c->gameObject_->name +
+                       "\" threw an unknown exception");
         }
     }
 }

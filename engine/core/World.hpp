@@ -163,7 +163,6 @@ private:
     void BuildScene(const std::function<void(World&)>& builder);
 
     WorldConfig config_;
-    World* previous_ = nullptr;
     std::unique_ptr<Clock> clock_;
     SteppedClock* stepped_ = nullptr;
     double lastClock_ = 0;

@@ -9,6 +9,14 @@
 #include "engine/time/Time.hpp"
 
 namespace engine {
+namespace {
+
+// Waits end when the clock is within this of their end. Game time adds up float frame deltas
+// and the wait itself is a float, so without it a wait of exactly three 0.1 s frames could
+// end a frame late. Far below any frame's length, so no wait ever ends a frame early.
+constexpr double kWaitTolerance = 1e-5;
+
+}  // namespace
 
 void Routine::promise_type::unhandled_exception() {
     // A failing routine ends; the frame goes on.
@@ -79,8 +87,8 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p, const TimeState& ti
     switch (p.wait) {
         case WaitKind::None: return true;
         case WaitKind::NextFrame: return time.frameCount > p.frame;
-        case WaitKind::ScaledSeconds: return time.time >= p.until;
-        case WaitKind::RealSeconds: return time.unscaledTime >= p.until;
+        case WaitKind::ScaledSeconds: return time.time + kWaitTolerance >= p.until;
+        case WaitKind::RealSeconds: return time.unscaledTime + kWaitTolerance >= p.until;
         case WaitKind::Until: return time.frameCount > p.frame && p.predicate && p.predicate();
     }
     return true;

@@ -1,12 +1,21 @@
 #include "engine/tween/Tween.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/World.hpp"
 
 namespace engine {
+namespace {
+
+// A tween's delay and run end when their clock is within this of the end. Frame deltas are
+// floats, so a run of exactly five 0.1 s frames could otherwise end a frame late; the clocks
+// add up in double so that long tweens stay within it too.
+constexpr double kEndTolerance = 1e-5;
+
+}  // namespace
 
 struct TweenData {
     uint32_t generation = 0;
@@ -15,8 +24,8 @@ struct TweenData {
     Ease ease = Ease::Linear;
     int loops = 1;
     float duration = 0;
-    float delay = 0;
-    float elapsed = 0;
+    double delay = 0;
+    double elapsed = 0;
     uint64_t startFrame = 0;
     const GameObject* ownerObject = nullptr;
     std::shared_ptr<ObjectCell> owner;  // set: the tween ends when its owner is deleted
@@ -58,21 +67,24 @@ void TweenRunner::Step(float scaledDelta, float unscaledDelta, uint64_t frame) {
             d->live = false;
             continue;
         }
-        float dt = d->unscaled ? unscaledDelta : scaledDelta;
+        double dt = d->unscaled ? unscaledDelta : scaledDelta;
         if (d->delay > 0) {
             d->delay -= dt;
-            if (d->delay > 0) continue;
-            dt = -d->delay;
+            if (d->delay > kEndTolerance) continue;
+            dt = std::max(0.0, -d->delay);  // the part of this frame after the delay
             d->delay = 0;
         }
         d->elapsed += dt;
-        bool ended = d->elapsed >= d->duration;
-        float t = ended ? 1.0f : d->elapsed / d->duration;
+        bool ended = d->elapsed >= d->duration - kEndTolerance;
+        float t = ended ? 1.0f : static_cast<float>(d->elapsed / d->duration);
         if (d->apply) d->apply(Evaluate(d->ease, t));
         if (!ended || !d->live) continue;
         if (d->loops < 0 || d->loops > 1) {
             if (d->loops > 1) --d->loops;
-            d->elapsed = d->duration > 0 ? std::fmod(d->elapsed, d->duration) : 0;
+            // The next run starts from the time past this one's end.
+            d->elapsed = std::max(0.0, d->elapsed - d->duration);
+            if (d->elapsed >= d->duration)  // a frame longer than a whole run
+                d->elapsed = d->duration > 0 ? std::fmod(d->elapsed, d->duration) : 0;
             continue;
         }
         d->live = false;
