@@ -385,6 +385,8 @@ void World::RunFrames(int count, double delta) {
 
 void World::Pace() {
     if (!config_.realClock || !config_.pace) return;
+    // With vsync on, a window's present already waits for the display: do not wait twice.
+    if (app_.vSyncCount > 0 && config_.displayWaits) return;
     int fps = app_.targetFrameRate;
     if (app_.vSyncCount > 0 && fps <= 0) fps = 60;  // headless stand-in for the display's refresh
     if (fps <= 0) return;

@@ -49,6 +49,7 @@ struct WorldConfig {
     uint32_t seed = 12345;
     bool realClock = false;      // false: a SteppedClock that Step(delta) advances
     bool pace = false;           // sleep to the target frame rate (real clock only)
+    bool displayWaits = false;   // a window's present waits for the display while vsync is on
     std::string preferencesFile = "prefs.json";
 };
 

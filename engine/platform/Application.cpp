@@ -6,6 +6,7 @@
 #include "engine/core/World.hpp"
 #include "engine/platform/PreferenceStore.hpp"
 #include "engine/platform/RandomSource.hpp"
+#include "engine/render/RenderQuality.hpp"
 
 namespace engine {
 
@@ -33,6 +34,9 @@ NetworkReachability Application::internetReachability() {
 
 int QualitySettings::vSyncCount() { return World::Current().application().vSyncCount; }
 void QualitySettings::setVSyncCount(int count) { World::Current().application().vSyncCount = count; }
+const std::vector<std::string>& QualitySettings::names() { return RenderQuality::names(); }
+int QualitySettings::GetQualityLevel() { return RenderQuality::GetQualityLevel(); }
+void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/) { RenderQuality::SetQualityLevel(index); }
 
 bool PlayerPrefs::HasKey(std::string_view key) { return World::Current().prefs().HasKey(key); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {

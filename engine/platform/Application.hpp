@@ -35,6 +35,10 @@ class QualitySettings {
 public:
     static int vSyncCount();
     static void setVSyncCount(int count);
+    // The quality levels by name ("Rendah", "Sedang", "Tinggi"); a change applies at the next frame.
+    static const std::vector<std::string>& names();
+    static int GetQualityLevel();
+    static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
 };
 
 // The preference store of the current world: strings under keys, written to the data

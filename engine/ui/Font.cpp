@@ -221,4 +221,41 @@ float Font::Descent(float pixelSize) const {
     return static_cast<float>(data_->descent) * stbtt_ScaleForMappingEmToPixels(&data_->info, pixelSize);
 }
 
+// ---- Drawing glyphs (for the UI renderer) ----
+
+std::vector<Font::PlacedGlyph> Font::LayoutLine(std::string_view utf8, float pixelSize) const {
+    // Pen positions in font units, scaled at each glyph, exactly as MeasureWidth adds them up.
+    const float scale = stbtt_ScaleForMappingEmToPixels(&data_->info, pixelSize);
+    std::vector<PlacedGlyph> out;
+    int64_t units = 0;
+    int previous = -1;
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t start = at;
+        const int glyph = stbtt_FindGlyphIndex(&data_->info, static_cast<int>(DecodeNext(utf8, at)));
+        if (previous >= 0) units += stbtt_GetGlyphKernAdvance(&data_->info, previous, glyph);
+        out.push_back({glyph, static_cast<float>(units) * scale, start});
+        int advance = 0;
+        stbtt_GetGlyphHMetrics(&data_->info, glyph, &advance, nullptr);
+        units += advance;
+        previous = glyph;
+    }
+    return out;
+}
+
+Font::GlyphBitmap Font::RasterizeGlyph(int glyph, float pixelSize) const {
+    const float scale = stbtt_ScaleForMappingEmToPixels(&data_->info, pixelSize);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&data_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    GlyphBitmap bitmap;
+    if (x1 <= x0 || y1 <= y0) return bitmap;
+    bitmap.width = x1 - x0;
+    bitmap.height = y1 - y0;
+    bitmap.left = x0;
+    bitmap.top = -y0;  // the library's y grows downward from the baseline
+    bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height), 0);
+    stbtt_MakeGlyphBitmap(&data_->info, bitmap.coverage.data(), bitmap.width, bitmap.height, bitmap.width, scale,
+                          scale, glyph);
+    return bitmap;
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -35,6 +36,27 @@ public:
     float Descent(float pixelSize) const;
 
     const std::filesystem::path& path() const { return path_; }
+
+    // ---- Drawing glyphs: used by the UI renderer (engine/ui/UiRenderer), not by measuring ----
+
+    struct PlacedGlyph {
+        int glyph = 0;          // the font's glyph index
+        float x = 0;            // pen position from the start of the line, in pixels
+        size_t byteOffset = 0;  // where the glyph's character starts in the UTF-8 text
+    };
+    // The glyphs of one line, placed with the same advances and kerning that MeasureWidth
+    // sums, so drawn text is exactly as wide as measured.
+    std::vector<PlacedGlyph> LayoutLine(std::string_view utf8, float pixelSize) const;
+
+    struct GlyphBitmap {
+        int width = 0;   // 0 for glyphs without ink (a space)
+        int height = 0;
+        int left = 0;    // from the pen position to the bitmap's left edge, in pixels
+        int top = 0;     // from the baseline up to the bitmap's top row, in pixels
+        std::vector<unsigned char> coverage;  // width * height, rows top first, 0 to 255
+    };
+    // The antialiased coverage of one glyph at `pixelSize` pixels per em.
+    GlyphBitmap RasterizeGlyph(int glyph, float pixelSize) const;
 
 private:
     struct Data;  // the file's bytes and the library's view of them

@@ -1,6 +1,14 @@
 #include "game/scene/ShopScene.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/VirtualCamera.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/VerticalLayoutGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -14,10 +22,16 @@
 #include "game/online/ItemRank.hpp"
 #include "game/online/LeaderboardManager.hpp"
 #include "game/online/PapanLeaderboard.hpp"
+#include "game/player/InputReader.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/player/PlayerInteraction.hpp"
+#include "game/player/PlayerLook.hpp"
+#include "game/player/TouchField.hpp"
 #include "game/scene/SceneSound.hpp"
+#include "game/scene/ShopRoom.hpp"
+#include "game/ui/OnScreenKey.hpp"
 #include "game/ui/CanvasManager.hpp"
 #include "game/ui/PanelNotification.hpp"
-#include "engine/render/Material.hpp"
 
 using engine::Color;
 using engine::GameObject;
@@ -81,6 +95,54 @@ engine::Prefab<ItemRank> RankRowPrefab() {
             }};
 }
 
+// A round on-screen key bottom right that holds `key` while pressed (touch screens only).
+void AddOnScreenKey(World& world, Transform& hud, const char* label, const char* key, Vector2 fromBottomRight) {
+    GameObject& button = world.CreateObject(std::string("Key ") + label, &hud);
+    UiRect(button, {1, 0}, {0.5f, 0.5f}, fromBottomRight, {170, 170});
+    auto& image = button.AddComponent<engine::Image>();
+    image.color = Color(1, 1, 1, 0.35f);
+    image.rounded = true;
+    button.AddComponent<OnScreenKey>().key = key;
+    Label(world, "Label", &button.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {170, 170}, 72,
+          engine::TextAlignment::MiddleCenter, label);
+}
+
+// The player behind the counter: the look on the camera holder, which follows the eye
+// point; the hold point and the right hand in front of the camera.
+void AddPlayer(World& world, ShopScene& scene) {
+    GameObject& player = Point(world, "Player", nullptr, {0, 0, -2.6f});
+    scene.player = player;
+    player.AddComponent<PlayerInput>();
+    auto& interaction = player.AddComponent<PlayerInteraction>();
+    interaction.playerCanControl = true;
+    interaction.interactRange = 2;
+    interaction.delayInteract = 0.25f;
+    GameObject& eye = Point(world, "Orientation", &player.transform(), {0, 1.6f, -2.6f});
+
+    GameObject& holder = Point(world, "PlayerCamera", nullptr, {0, 1.6f, -2.6f});
+    holder.tag = "MainCamera";
+    auto& camera = holder.AddComponent<engine::Camera>();
+    camera.backgroundColor = Color::FromHex(0xBFD9F2);
+    auto& virtualCamera = holder.AddComponent<engine::VirtualCamera>();
+    virtualCamera.fieldOfView = 60;
+    auto& look = holder.AddComponent<PlayerLook>();
+    look.mouseSensitivity = 0.15f;
+    look.playerCamera = holder.transform();
+    look.orientation = eye.transform();
+    look.virtualCamera = virtualCamera;
+
+    GameObject& hold = world.CreateObject("HeldPosition", &holder.transform());
+    hold.transform().setLocalPosition({0.35f, -0.25f, 0.5f});
+    interaction.heldPosition = hold.transform();
+    GameObject& hand = world.CreateObject("HandRight", &hold.transform());
+    hand.transform().setLocalEulerAngles({-10, 0, 0});
+    hand.AddComponent<engine::MeshRenderer>(engine::Mesh::Capsule(0.045f, 0.22f),
+                                            std::make_shared<engine::Material>("Skin", Color::FromHex(0xE0AC69)));
+    interaction.objectHandRight = hand;
+
+    (void)look;  // the player controller joins once the interaction's dispatch is in
+}
+
 }  // namespace
 
 ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
@@ -93,6 +155,7 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     auto& core = coreObject.AddComponent<CoreManager>();
     GameObject& coreCanvas = world.CreateObject("Canvas Core", &coreObject.transform());
     coreCanvas.AddComponent<RectTransform>().Stretch();
+    coreCanvas.AddComponent<engine::Canvas>().sortingOrder = 10;  // toasts over every panel
 
     // Managers.
     GameObject& managers = world.CreateObject("Managers");
@@ -109,12 +172,13 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     }
     managers.AddComponent<LeaderboardManager>();
     managers.AddComponent<GameInitializer>();
+    managers.AddComponent<InputReader>();
     AddSceneSound(world, managers);
+    engine::EventSystem::Of(world);
 
-    // The player stands behind the counter, looking along +z toward the door.
-    GameObject& player = Point(world, "Player", nullptr, {0, 0, -2.6f});
-    scene.player = player;
-    game.player = player;
+    AddShopRoom(world);
+    AddPlayer(world, scene);
+    game.player = scene.player;
 
     // Customers come in at the door and leave along the pavement; the queue stands in front
     // of the counter, the first slot in the middle.
@@ -135,12 +199,25 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     GameObject& hud = world.CreateObject("Canvas HUD");
     scene.hud = hud;
     hud.AddComponent<RectTransform>().Stretch();
+    hud.AddComponent<engine::Canvas>();
+    // The touch look area lies behind every other control of the HUD.
+    GameObject& lookArea = world.CreateObject("TouchLookArea", &hud.transform());
+    lookArea.AddComponent<RectTransform>().Stretch();
+    lookArea.AddComponent<engine::Image>().color = Color::clear();
+    GameObject& dot = world.CreateObject("Crosshair", &hud.transform());
+    UiRect(dot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    auto& dotImage = dot.AddComponent<engine::Image>();
+    dotImage.color = Color(1, 1, 1, 0.9f);
+    dotImage.rounded = true;
+    dotImage.raycastTarget = false;
     auto& canvas = hud.AddComponent<CanvasManager>();
     canvas.textMoney = Label(world, "TextMoney", &hud.transform(), {0, 1}, {0, 1}, {40, -30}, {600, 70}, 48,
                              engine::TextAlignment::MiddleLeft, "Rp0");
     canvas.textCrosshair = Label(world, "TextCrosshair", &hud.transform(), {0.5f, 0.5f}, {0.5f, 1}, {0, -24},
                                  {900, 50}, 30, engine::TextAlignment::UpperCenter, "");
     game.canvasManager = canvas;
+    AddOnScreenKey(world, hud.transform(), "E", "e", {-150, 170});
+    AddOnScreenKey(world, hud.transform(), "F", "f", {-150, 370});
 
     // The toast box rests at scale 0 until the first toast.
     GameObject& toastRoot = world.CreateObject("PanelNotification", &coreCanvas.transform());
@@ -164,9 +241,18 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     GameObject& board = Point(world, "PapanLeaderboard", nullptr, {3.9f, 1.8f, -0.5f});
     board.transform().setRotation(engine::Quaternion::Euler(0, 90, 0));
     UiRect(board, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1600, 1200});
+    auto& boardCanvas = board.AddComponent<engine::Canvas>();
+    boardCanvas.renderMode = engine::RenderMode::WorldSpace;
+    boardCanvas.worldScale = 0.001f;
+    auto& boardBack = board.AddComponent<engine::Image>();
+    boardBack.color = Color::FromHex(0x3E2723);
+    boardBack.rounded = true;
+    Label(world, "Title", &board.transform(), {0.5f, 1}, {0.5f, 1}, {0, -20}, {1500, 80}, 56,
+          engine::TextAlignment::MiddleCenter, "Leaderboard");
     auto& papan = board.AddComponent<PapanLeaderboard>();
     GameObject& rows = world.CreateObject("Rows", &board.transform());
     UiRect(rows, {0.5f, 1}, {0.5f, 1}, {0, -120}, {1500, 1000});
+    rows.AddComponent<engine::VerticalLayoutGroup>().spacing = 4;
     papan.leaderboardParent = rows.transform();
     papan.itemRankPrefab = RankRowPrefab();
     GameObject& loading = world.CreateObject("Loading", &board.transform());

@@ -1,0 +1,22 @@
+#include "engine/ui/VerticalLayoutGroup.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace engine {
+
+void VerticalLayoutGroup::Layout() {
+    float y = -paddingTop;
+    for (Transform* child : transform().children()) {
+        GameObject& go = child->gameObject();
+        if (!go.activeSelf()) continue;
+        auto* rect = go.GetComponent<RectTransform>();
+        if (!rect) continue;
+        rect->anchorMin = rect->anchorMax = {0.5f, 1};
+        rect->pivot = {0.5f, 1};
+        rect->anchoredPosition = {0, y};
+        y -= rect->sizeDelta.y * child->localScale().y + spacing;
+    }
+}
+
+}  // namespace engine
