@@ -1,6 +1,10 @@
 #include "game/core/Helper.hpp"
 
 #include "engine/core/Ref.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RendererComponent.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Culture.hpp"
 #include "engine/tween/Tween.hpp"
@@ -128,6 +132,36 @@ void Helper::SetButton(engine::Button& button, bool enable, const std::string& n
     engine::Text* label = FirstLabel(button);
     if (label) label->setText(nama);
     ShowButton(button, label, enable);
+}
+
+Helper::Ray Helper::RayFromCamera(const engine::Camera& cam) {
+    // The centre of the view at depth 0 is the camera's own position.
+    return {cam.transform().position(), cam.transform().forward()};
+}
+
+bool Helper::PerformRaycast(const engine::Camera& cam, engine::RaycastHit& hit, float distance) {
+    return PerformRaycast(cam, hit, distance, engine::Physics::kDefaultRaycastLayers);
+}
+
+bool Helper::PerformRaycast(const engine::Camera& cam, engine::RaycastHit& hit, float distance, int layerMask) {
+    Ray ray = RayFromCamera(cam);
+    return engine::Physics::Raycast(ray.origin, ray.direction, hit, distance, layerMask);
+}
+
+void Helper::EnableAllColliders(engine::GameObject& gObj, bool enable) {
+    std::vector<engine::Collider*> colliders = gObj.GetComponentsInChildren<engine::Collider>(false);
+    if (colliders.empty()) colliders = gObj.GetComponents<engine::Collider>();
+    for (engine::Collider* collider : colliders) collider->setEnabled(enable);
+}
+
+void Helper::ChangeLayer(engine::GameObject& obj, int layerMask) {
+    obj.layer = layerMask;
+    int spared = obj.world().NameToLayer("ScannerCam");
+    for (engine::RendererComponent* renderer : obj.GetComponentsInChildren<engine::RendererComponent>(true)) {
+        engine::GameObject& go = renderer->gameObject();
+        if (spared >= 0 && go.layer == spared) continue;
+        go.layer = layerMask;
+    }
 }
 
 int Helper::RandomValue(int min, int max) { return engine::Random::Range(min, max); }

@@ -10,6 +10,8 @@
 
 namespace engine {
 class Button;
+class Camera;
+struct RaycastHit;
 class CanvasGroup;
 class Image;
 class Text;
@@ -46,6 +48,22 @@ public:
     static std::string TurnToIDRValue(int32_t amount);
     // Week of the year of the current local date, 1 to 53.
     static int GetCurrentWeekOfYear();
+
+    // The ray from the camera through the centre of its view.
+    struct Ray {
+        engine::Vector3 origin;
+        engine::Vector3 direction;
+    };
+    static Ray RayFromCamera(const engine::Camera& cam);
+    // Casts the camera's centre ray up to `distance` (the default layers, or `layerMask`).
+    static bool PerformRaycast(const engine::Camera& cam, engine::RaycastHit& hit, float distance);
+    static bool PerformRaycast(const engine::Camera& cam, engine::RaycastHit& hit, float distance, int layerMask);
+    // Switches every collider on the active objects of `gObj` and below it; when there is
+    // none, every collider on `gObj` itself.
+    static void EnableAllColliders(engine::GameObject& gObj, bool enable);
+    // Puts `obj` on the layer, then every object below it (inactive ones too) that carries a
+    // renderer, except those on the layer named "ScannerCam".
+    static void ChangeLayer(engine::GameObject& obj, int layerMask);
 
     // Shows or hides a button: its first text label and the image on its own object.
     static void SetButton(engine::Button& button, bool enable);
