@@ -1,9 +1,13 @@
 #include "game/customers/NpcCustomer.hpp"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
+#include "engine/core/Log.hpp"
 #include "engine/platform/Application.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/items/EsGabusObject.hpp"
 
 void NpcCustomer::SetUp(bool hasOrder) {
     if (hasOrder) {
@@ -34,4 +38,17 @@ void NpcCustomer::SetMoveTarget(const engine::Vector3& targetPosition) {
 void NpcCustomer::ResetNpc() {
     listColorEs.clear();
     isWalking = false;
+}
+
+void NpcCustomer::ServeCustomer(EsGabusObject& es) {
+    bool orderCorrect = true;
+    for (size_t i = 0; i < listColorEs.size(); ++i) {
+        if (es.listColor.size() <= i || es.listColor[i] != listColorEs[i]) {
+            orderCorrect = false;
+            break;
+        }
+    }
+    engine::Log::Info(std::string("Pesenan ") + (orderCorrect ? "True" : "False"));
+    npcState = NpcState::Quit;
+    if (GameManager* game = GameManager::Instance.get()) game->CustomerServed(*this, orderCorrect);
 }

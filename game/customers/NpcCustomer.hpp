@@ -9,6 +9,8 @@
 #include "engine/math/Vector3.hpp"
 #include "game/core/ItemColor.hpp"
 
+class EsGabusObject;
+
 enum class NpcState : int32_t { Order = 0, Quit = 1 };
 enum class NpcGender : int32_t { Man = 0, Woman = 1 };
 
@@ -29,6 +31,10 @@ public:
     void SetMoveTarget(const engine::Vector3& targetPosition);
     // Clears the customer for reuse from its pool.
     void ResetNpc();
+    // Judges `es` against the order (each ordered colour, in order, must be the es gabus's
+    // colour at that position; colours beyond the order do not count), logs the verdict and
+    // hands it to the game manager. The es gabus is left as it is.
+    void ServeCustomer(EsGabusObject& es);
 
     const engine::Vector3& moveTarget() const { return moveTarget_; }
 

@@ -29,6 +29,7 @@
 #include "game/player/TouchField.hpp"
 #include "game/scene/SceneSound.hpp"
 #include "game/scene/ShopRoom.hpp"
+#include "game/scene/ShopStations.hpp"
 #include "game/ui/OnScreenKey.hpp"
 #include "game/ui/CanvasManager.hpp"
 #include "game/ui/PanelNotification.hpp"
@@ -140,7 +141,8 @@ void AddPlayer(World& world, ShopScene& scene) {
                                             std::make_shared<engine::Material>("Skin", Color::FromHex(0xE0AC69)));
     interaction.objectHandRight = hand;
 
-    (void)look;  // the player controller joins once the interaction's dispatch is in
+    auto& controller = player.AddComponent<PlayerController>();
+    controller.playerLook = look;
 }
 
 }  // namespace
@@ -179,6 +181,8 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     AddShopRoom(world);
     AddPlayer(world, scene);
     game.player = scene.player;
+    AddShopStations(world, StationRefs{.interaction = scene.player->GetComponent<PlayerInteraction>(),
+                                       .database = database});
 
     // Customers come in at the door and leave along the pavement; the queue stands in front
     // of the counter, the first slot in the middle.
@@ -204,6 +208,7 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     GameObject& lookArea = world.CreateObject("TouchLookArea", &hud.transform());
     lookArea.AddComponent<RectTransform>().Stretch();
     lookArea.AddComponent<engine::Image>().color = Color::clear();
+    lookArea.AddComponent<TouchField>();
     GameObject& dot = world.CreateObject("Crosshair", &hud.transform());
     UiRect(dot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
     auto& dotImage = dot.AddComponent<engine::Image>();

@@ -1,0 +1,3 @@
+#include "game/items/ItemCollected.hpp"
+
+engine::GameObject* ItemCollected::GetObjectCollected() { return objectCollected.get(); }
