@@ -131,13 +131,18 @@ void AddPlayer(World& world, ShopScene& scene) {
     look.playerCamera = holder.transform();
     look.orientation = eye.transform();
     look.virtualCamera = virtualCamera;
+    // The view starts tilted down onto the counter, where the work is.
+    look.SetAngles(18, 0);
+    holder.transform().setRotation(engine::Quaternion::Euler(18, 0, 0));
 
     GameObject& hold = world.CreateObject("HeldPosition", &holder.transform());
     hold.transform().setLocalPosition({0.35f, -0.25f, 0.5f});
+    // The hand rests just below the hold point, so a held item sits in its grip.
     interaction.heldPosition = hold.transform();
     GameObject& hand = world.CreateObject("HandRight", &hold.transform());
+    hand.transform().setLocalPosition({0.0f, -0.03f, 0.0f});
     hand.transform().setLocalEulerAngles({-10, 0, 0});
-    hand.AddComponent<engine::MeshRenderer>(engine::Mesh::Capsule(0.045f, 0.22f),
+    hand.AddComponent<engine::MeshRenderer>(engine::Mesh::Capsule(0.035f, 0.16f),
                                             std::make_shared<engine::Material>("Skin", Color::FromHex(0xE0AC69)));
     interaction.objectHandRight = hand;
 
