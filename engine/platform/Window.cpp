@@ -41,6 +41,15 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* 
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("no display to open a window on (" + SdlError() + ")");
+    // Without a display SDL quietly falls back to its invisible drivers; a game nobody can see
+    // is no window. They stay usable when asked for by name.
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = current ? current : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+    }
     // From here on the Impl's destructor undoes whatever part was made.
     auto impl = std::make_unique<Impl>();
 
