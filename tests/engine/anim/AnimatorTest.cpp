@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/EngineTestWorld.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/nav/NavMesh.hpp"
+#include "engine/physics/PhysicsScene.hpp"
+#include "engine/time/Time.hpp"
+
+namespace {
+
+using engine::Animator;
+using engine::LogLevel;
+using Cond = Animator::Condition;
+
+class AnimatorTest : public engine_testing::EngineTestWorld {
+protected:
+    // An animator with the customer's machine: Idle <-> Walk on "IsWalk", a "Wave" entered
+    // from Idle on a trigger and left when "IsIdle" is set. Every pose call is recorded.
+    Animator& MakeWalker() {
+        Animator& a = world.CreateObject("Walker").AddComponent<Animator>();
+        for (const char* name : {"Idle", "Walk", "Wave"})
+            a.AddState({name, [this, name](Animator&, float t) { poses.emplace_back(name, t); }});
+        a.AddTransition("Idle", "Walk", {{"IsWalk", Cond::IfTrue}});
+        a.AddTransition("Walk", "Idle", {{"IsWalk", Cond::IfFalse}});
+        a.AddTransition("Idle", "Wave", {{"TriggerWave", Cond::Trigger}});
+        a.AddTransition("Wave", "Idle", {{"IsIdle", Cond::IfTrue}});
+        a.SetBool("IsWalk", false);
+        a.SetBool("IsIdle", false);
+        a.SetTrigger("TriggerWave");
+        a.ResetTrigger("TriggerWave");
+        return a;
+    }
+    std::vector<std::pair<std::string, float>> poses;
+};
+
+TEST_F(AnimatorTest, BoolsDriveTransitionsAndPosesGetTheirStateTime) {
+    Animator& a = MakeWalker();
+    EXPECT_EQ(a.currentState(), "") << "nothing before the first evaluation";
+    Frames(3, 0.1);
+    EXPECT_EQ(a.currentState(), "Idle") << "the first state added is the default";
+    a.SetBool("IsWalk", true);
+    EXPECT_TRUE(a.GetBool("IsWalk"));
+    Frames(2, 0.1);
+    EXPECT_EQ(a.currentState(), "Walk");
+    a.SetBool("IsWalk", false);
+    Frames(1, 0.1);
+    EXPECT_EQ(a.currentState(), "Idle");
+
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"Idle", 0.0f}, {"Idle", 0.1f}, {"Idle", 0.2f}, {"Walk", 0.0f}, {"Walk", 0.1f}, {"Idle", 0.0f}};
+    ASSERT_EQ(poses.size(), expected.size());
+    for (size_t i = 0; i < poses.size(); ++i) {
+        EXPECT_EQ(poses[i].first, expected[i].first) << i;
+        EXPECT_NEAR(poses[i].second, expected[i].second, 1e-5f) << i;
+    }
+    EXPECT_NEAR(a.stateTime(), 0, 1e-6f);
+
+    // Scaled time: half speed gives half the state time; stopped time none.
+    engine::Time::setTimeScale(0.5f);
+    Frames(2, 0.1);
+    EXPECT_NEAR(a.stateTime(), 0.1f, 1e-5f);
+    engine::Time::setTimeScale(0);
+    Frames(2, 0.1);
+    EXPECT_NEAR(a.stateTime(), 0.1f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatTakesIt) {
+    Animator& a = MakeWalker();
+    Frames(1);
+    a.SetTrigger("TriggerWave");
+    EXPECT_TRUE(a.GetTrigger("TriggerWave"));
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "Wave");
+    EXPECT_FALSE(a.GetTrigger("TriggerWave")) << "used up";
+    a.SetBool("IsIdle", true);
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "Idle");
+    a.SetBool("IsIdle", false);
+    Frames(3);
+    EXPECT_EQ(a.currentState(), "Idle") << "one trigger, one wave";
+
+    // A trigger set where no transition tests it waits until one does.
+    a.SetBool("IsWalk", true);
+    Frames(1);
+    a.SetTrigger("TriggerWave");
+    Frames(2);
+    EXPECT_EQ(a.currentState(), "Walk");
+    EXPECT_TRUE(a.GetTrigger("TriggerWave"));
+    a.SetBool("IsWalk", false);
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "Idle");
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "Wave");
+    // ResetTrigger takes back a trigger before it is used.
+    a.SetBool("IsIdle", true);
+    Frames(1);
+    a.SetBool("IsIdle", false);
+    a.SetTrigger("TriggerWave");
+    a.ResetTrigger("TriggerWave");
+    Frames(2);
+    EXPECT_EQ(a.currentState(), "Idle");
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionsLeaveEveryStateButTheirTarget) {
+    for (const char* any : {"Any", ""}) {
+        SCOPED_TRACE(any);
+        poses.clear();
+        Animator& a = MakeWalker();
+        a.AddState({"Fall", [this](Animator&, float t) { poses.emplace_back("Fall", t); }});
+        a.AddTransition(any, "Fall", {{"IsFalling", Cond::IfTrue}});
+        a.AddTransition("Fall", "Idle", {{"IsFalling", Cond::IfFalse}});
+        a.SetBool("IsFalling", false);
+        a.SetBool("IsWalk", true);
+        Frames(2, 0.1);
+        ASSERT_EQ(a.currentState(), "Walk");
+        a.SetBool("IsFalling", true);
+        Frames(1, 0.1);
+        EXPECT_EQ(a.currentState(), "Fall");
+        Frames(3, 0.1);
+        EXPECT_EQ(a.currentState(), "Fall");
+        EXPECT_NEAR(a.stateTime(), 0.3f, 1e-5f) << "not entered anew while the condition holds";
+        a.gameObject().SetActive(false);
+    }
+}
+
+TEST_F(AnimatorTest, UnknownParametersWarnOncePerNameAndReadFalse) {
+    Animator& a = world.CreateObject("Lonely").AddComponent<Animator>();
+    a.AddState({"Idle", {}});
+    a.AddState({"Run", {}});
+    a.AddTransition("Idle", "Run", {{"Missing", Cond::IfTrue}});
+    a.AddTransition("Idle", "Run", {{"Missing", Cond::IfFalse}, {"Other", Cond::IfTrue}});
+    Frames(5);
+    EXPECT_EQ(a.currentState(), "Idle") << "a parameter never set holds for neither IfTrue nor IfFalse";
+    EXPECT_FALSE(a.GetBool("Nope"));
+    EXPECT_FALSE(a.GetTrigger("Nope"));
+    auto count = [&](const std::string& fragment) {
+        int n = 0;
+        for (const auto& e : log.Entries())
+            if (e.level == LogLevel::Warning && e.text.find(fragment) != std::string::npos) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Animator: no parameter \"Missing\""), 1) << LogText();
+    EXPECT_EQ(count("Animator: no parameter \"Other\""), 0) << "the first failed condition ends the test";
+    EXPECT_EQ(count("Animator: no parameter \"Nope\""), 1) << LogText();
+
+    // Set once, the parameter exists and the transition works.
+    a.SetBool("Missing", true);
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "Run");
+}
+
+TEST_F(AnimatorTest, DefaultStateAndDisabledAnimators) {
+    Animator& a = MakeWalker();
+    a.SetDefaultState("Wave");
+    a.setEnabled(false);
+    Frames(3);
+    EXPECT_TRUE(poses.empty()) << "a disabled animator is not evaluated";
+    a.setEnabled(true);
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "Wave");
+    ASSERT_EQ(poses.size(), 1u);
+}
+
+// In one frame the agents move first, then the animators read what they did.
+TEST_F(AnimatorTest, EvaluatesAfterTheNavigationAgentsHaveMoved) {
+    Animator& a = world.CreateObject("Walker").AddComponent<Animator>();  // before any navigation exists
+    physics_testing::AddFloor(world);
+    ASSERT_TRUE(engine::NavMeshWorld::Of(world).Build({}));
+    auto& agent = world.CreateObject("Agent").AddComponent<engine::NavMeshAgent>();
+    std::vector<float> seen;
+    a.AddState({"Idle", [&](Animator&, float) { seen.push_back(agent.velocity().magnitude()); }});
+    ASSERT_TRUE(agent.SetDestination({5, 0, 0}));
+    Frames(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GT(seen[0], 0) << "the pose saw this frame's movement";
+}
+
+}  // namespace
