@@ -2,6 +2,7 @@
 // tween steps, each over 10,000 items in one headless world on a stepped clock. Every figure
 // is the time of one whole frame (World::Step) divided by the number of items, so it includes
 // the frame's fixed costs shared out; "per_item" is that figure in nanoseconds.
+#include "bench/BenchWorld.hpp"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,30 +22,6 @@ namespace {
 
 constexpr int kItems = 10'000;
 
-// A world with its own throw-away data directory.
-class BenchWorld {
-public:
-    BenchWorld()
-        : dir_(std::filesystem::temp_directory_path() / ("esgabus-bench-" + std::to_string(getpid()))),
-          world_(Config(dir_)) {}
-    ~BenchWorld() {
-        world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    BenchWorld(const BenchWorld&) = delete;
-    BenchWorld& operator=(const BenchWorld&) = delete;
-
-    engine::World& world() { return *world_; }
-
-private:
-    static std::unique_ptr<engine::World> Config(const std::filesystem::path& dir) {
-        std::filesystem::create_directories(dir);
-        return std::make_unique<engine::World>(engine::WorldConfig{.dataDirectory = dir});
-    }
-    std::filesystem::path dir_;
-    std::unique_ptr<engine::World> world_;
-};
 
 void ReportPerItem(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);

@@ -7,6 +7,7 @@
 //    customers test it, in Update); "us_per_frame" is the frame in microseconds.
 //  - BM_FindPath: one path query (nearest polygons, polygon path, corners) between random
 //    points of a 20 x 20 floor with a counter and two pillars.
+#include "bench/BenchWorld.hpp"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,30 +26,6 @@
 
 namespace {
 
-// A world with its own throw-away data directory.
-class BenchWorld {
-public:
-    BenchWorld()
-        : dir_(std::filesystem::temp_directory_path() / ("esgabus-bench-nav-" + std::to_string(getpid()))),
-          world_(Make(dir_)) {}
-    ~BenchWorld() {
-        world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    BenchWorld(const BenchWorld&) = delete;
-    BenchWorld& operator=(const BenchWorld&) = delete;
-
-    engine::World& world() { return *world_; }
-
-private:
-    static std::unique_ptr<engine::World> Make(const std::filesystem::path& dir) {
-        std::filesystem::create_directories(dir);
-        return std::make_unique<engine::World>(engine::WorldConfig{.dataDirectory = dir});
-    }
-    std::filesystem::path dir_;
-    std::unique_ptr<engine::World> world_;
-};
 
 // A static box of `size` centred on `centre`.
 void Box(engine::World& world, const char* name, const engine::Vector3& centre, const engine::Vector3& size) {

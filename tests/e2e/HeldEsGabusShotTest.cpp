@@ -4,6 +4,7 @@
 // press E at the mould, three times, then E with an empty hand takes the es gabus), and the
 // frame read back must show its three stripes where the hold point is, bottom first in the
 // order the colours went in.
+#include "support/ScopedEnv.hpp"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,29 +53,7 @@ constexpr Vector3 kEye{0, 1.6f, -2.6f};
 // A point on the mould's collider as seen from the eye.
 constexpr Vector3 kMouldPoint{0, 1.1f, -1.7f};
 
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 // Hue in degrees [0, 360), saturation and value in [0, 1], of an 8-bit RGB colour.
 struct Hsv {

@@ -1,6 +1,7 @@
 // The real window on a private Xvfb display with Mesa's software OpenGL: a lit box and a
 // screen canvas with a panel and a text label are drawn, read back and looked at; and a
 // window asked for where there is no display fails with a reason.
+#include "support/ScopedEnv.hpp"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -31,29 +32,7 @@ namespace {
 
 using engine::Color;
 
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 struct Rgb {
     int r, g, b;
