@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshBuilder.hpp"
 
 #include <DetourAlloc.h>
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -14,16 +15,13 @@ namespace engine::nav_detail {
 
 namespace {
 
-// Fixed parts of the pipeline. Regions smaller than kMinRegionArea square metres are dropped
-// (tops of counters and tables, which nobody walks onto); the rest are Recast's usual values.
-constexpr float kMinRegionArea = 2.0f;
-constexpr float kMergeRegionArea = 4.0f;
-constexpr float kMaxEdgeLength = 12.0f;          // metres
-constexpr float kMaxSimplificationError = 1.3f;  // cells
-constexpr int kVertsPerPolygon = 6;
-constexpr float kDetailSampleDistance = 6.0f;  // cells
-constexpr float kDetailSampleMaxError = 1.0f;  // cell heights
 constexpr unsigned short kWalkFlag = 1;
+
+// Square metres as a number of cells, rounded: 4 m² of 0.1 m cells is 400 cells, not the 399
+// that truncating the float quotient gives.
+int AreaInCells(float area, float cellSize) {
+    return static_cast<int>(std::lround(area / (cellSize * cellSize)));
+}
 
 // Recast's messages go to the engine log; warnings and errors only.
 class BuildContext final : public rcContext {
@@ -93,6 +91,11 @@ BuiltTile BuildTile(const NavGeometry& geometry, const NavMeshBuildSettings& s, 
     if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || !(s.agentRadius >= 0) ||
         !(s.agentMaxClimb >= 0))
         return Fail(error, "cell sizes and agent height must be positive, radius and climb not negative");
+    if (s.vertsPerPolygon < 3 || s.vertsPerPolygon > DT_VERTS_PER_POLYGON || !(s.minRegionArea >= 0) ||
+        !(s.mergeRegionArea >= 0) || !(s.maxEdgeLength >= 0) || !(s.maxEdgeError >= 0) ||
+        !(s.detailSampleDistance >= 0) || !(s.detailSampleMaxError >= 0))
+        return Fail(error,
+                    "polygons need 3 to 6 corners; region, edge and detail settings must not be negative");
 
     BuildContext ctx;
     const float* verts = geometry.vertices.data();
@@ -107,13 +110,13 @@ BuiltTile BuildTile(const NavGeometry& geometry, const NavMeshBuildSettings& s, 
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-    cfg.maxEdgeLen = static_cast<int>(kMaxEdgeLength / s.cellSize);
-    cfg.maxSimplificationError = kMaxSimplificationError;
-    cfg.minRegionArea = static_cast<int>(kMinRegionArea / (s.cellSize * s.cellSize));
-    cfg.mergeRegionArea = static_cast<int>(kMergeRegionArea / (s.cellSize * s.cellSize));
-    cfg.maxVertsPerPoly = kVertsPerPolygon;
-    cfg.detailSampleDist = kDetailSampleDistance * s.cellSize;
-    cfg.detailSampleMaxError = kDetailSampleMaxError * s.cellHeight;
+    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / s.cellSize);
+    cfg.maxSimplificationError = s.maxEdgeError;
+    cfg.minRegionArea = AreaInCells(s.minRegionArea, s.cellSize);
+    cfg.mergeRegionArea = AreaInCells(s.mergeRegionArea, s.cellSize);
+    cfg.maxVertsPerPoly = s.vertsPerPolygon;
+    cfg.detailSampleDist = s.detailSampleDistance * s.cellSize;
+    cfg.detailSampleMaxError = s.detailSampleMaxError * s.cellHeight;
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
     // Room above the highest top for the walkable-height test.
     cfg.bmax[1] += s.agentHeight;

@@ -31,6 +31,14 @@ struct NavMeshBuildSettings {
     float agentMaxClimb = 0.3f;  // steps up to this height are walked over
     float agentMaxSlope = 45;    // steeper faces are not walkable
     int includeLayers = ~0;      // bit n: boxes on layer n take part
+    // Recast's finer controls; the defaults are its usual values.
+    float minRegionArea = 2.0f;         // square metres: smaller islands (counter tops) are dropped
+    float mergeRegionArea = 4.0f;       // square metres: smaller regions merge into a neighbour
+    float maxEdgeLength = 12.0f;        // metres: longer border edges are split
+    float maxEdgeError = 1.3f;          // cells a simplified border may stray from the true one
+    int vertsPerPolygon = 6;            // 3 to 6
+    float detailSampleDistance = 6.0f;  // cells between the detail mesh's height samples
+    float detailSampleMaxError = 1.0f;  // cell heights the detail mesh may stray from the floor
 };
 
 class NavMeshWorld final : public WorldService {
