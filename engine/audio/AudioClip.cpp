@@ -21,4 +21,17 @@ std::shared_ptr<const AudioClip> AudioClip::WithLength(std::string name, float s
     return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), 0, {}, length));
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Deferred(std::string name, int sampleRate, float seconds,
+                                                    std::function<std::vector<float>()> render) {
+    auto clip = std::shared_ptr<AudioClip>(
+        new AudioClip(std::move(name), std::max(sampleRate, 0), {}, seconds > 0 ? seconds : 0.0f));
+    clip->render_ = std::move(render);
+    return clip;
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (render_) std::call_once(rendered_, [this] { samples_ = render_(); });
+    return samples_;
+}
+
 }  // namespace engine

@@ -454,10 +454,21 @@ std::shared_ptr<const AudioClip> Synth::Fanfare(std::string name) {
     return synth.ToClip(std::move(name), 0.8f);
 }
 
+float Synth::TuneLength(const TuneDesc& desc) {
+    const int bars = std::max(desc.bars, 1);
+    const float beat = 60.0f / desc.bpm;
+    return static_cast<float>(bars * 4) * beat;
+}
+
+std::shared_ptr<const AudioClip> Synth::DeferredTune(std::string name, const TuneDesc& desc) {
+    return AudioClip::Deferred(name, kSampleRate, TuneLength(desc),
+                               [name, desc] { return Tune(name, desc)->samples(); });
+}
+
 std::shared_ptr<const AudioClip> Synth::Tune(std::string name, const TuneDesc& desc) {
     const int bars = std::max(desc.bars, 1);
     const float beat = 60.0f / desc.bpm;
-    const float length = static_cast<float>(bars * 4) * beat;
+    const float length = TuneLength(desc);
     Synth synth(length);
 
     // Every sound, tail included, ends inside the loop, so its end meets its start without a click.

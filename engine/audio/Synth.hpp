@@ -121,6 +121,11 @@ public:
     static std::shared_ptr<const AudioClip> Fanfare(std::string name);
     // The loop described by `desc`; bars below 1 count as 1.
     static std::shared_ptr<const AudioClip> Tune(std::string name, const TuneDesc& desc);
+    // The same tune, its samples made only when something first plays them: the length is
+    // known at once, the synthesis (tens of milliseconds) waits until then.
+    static std::shared_ptr<const AudioClip> DeferredTune(std::string name, const TuneDesc& desc);
+    // Seconds a tune of `desc` lasts.
+    static float TuneLength(const TuneDesc& desc);
 
 private:
     std::vector<float> mix_;

@@ -37,8 +37,10 @@ const ShopClips& Clips() {
                                      .progression = {0, 3, 1, 4},  // I IV ii V
                                      .seed = 23,
                                      .lead = engine::Waveform::Bell};
-        return ShopClips{.tuneA = Synth::Tune("Shop Tune A", tuneA),
-                         .tuneB = Synth::Tune("Shop Tune B", tuneB),
+        // The tunes are made when first played: a headless run never plays samples, and the
+        // window's start is not held up by the synthesis.
+        return ShopClips{.tuneA = Synth::DeferredTune("Shop Tune A", tuneA),
+                         .tuneB = Synth::DeferredTune("Shop Tune B", tuneB),
                          .interact = Synth::Click("Interact"),
                          .claim = Synth::RisingBlip("Claim"),
                          .getMoney = Synth::CoinArpeggio("GetMoney"),
