@@ -113,6 +113,10 @@ void World::RunActivation(Component& c) {
         c.awoken_ = true;
         Guarded(go, "Awake", [&] { c.Awake(); });
     }
+    if (!c.started_ && !c.inStartQueue_ && c.enabled_ && go.activeInHierarchy_) {
+        c.inStartQueue_ = true;
+        startQueue_.push_back(&c);
+    }
     if (c.enabled_ && !c.enabledCalled_ && go.activeInHierarchy_) {
         c.enabledCalled_ = true;
         Guarded(go, "OnEnable", [&] { c.OnEnable(); });
@@ -290,7 +294,9 @@ void World::RunStarts() {
             continue;
         }
         if (!c->awoken_ || !c->isActiveAndEnabled()) {
-            waiting.push_back(c);
+            // Inactive or disabled: it leaves the queue and comes back when it is activated
+            // or enabled, so hidden objects cost nothing here frame after frame.
+            c->inStartQueue_ = false;
             continue;
         }
         c->inStartQueue_ = false;

@@ -6,6 +6,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/customers/NpcCustomer.hpp"
 #include "game/customers/QueueManager.hpp"
+#include "game/customers/SkinNpcManager.hpp"
 
 void NpcManager::PlaySpawningNpc() {
     if (spawnRoutine) return;
@@ -26,10 +27,14 @@ void NpcManager::SpawnNpc() {
     GameManager* game = GameManager::Instance.get();
     QueueManager* queue = game ? game->queueManager.get() : nullptr;
     // A scene without these cannot spawn; the exception ends the spawn routine (logged).
-    if (!npc || !start || !queue || !endPos)
-        throw std::runtime_error("NpcManager: the scene lacks a customer template, a start or end point, or the queue");
+    SkinNpcManager* skins = skinNpcManager.get();
+    if (!npc || !start || !queue || !endPos || !skins)
+        throw std::runtime_error(
+            "NpcManager: the scene lacks a customer template, a start or end point, the appearance or the "
+            "queue");
     npc->transform().SetPositionAndRotation(start->position(), engine::Quaternion::identity());
     npc->gameObject().SetActive(true);
+    skins->SetUpSkinNpc(*npc);
     engine::Vector3 target;
     if (queue->IsFull()) {
         npc->SetUp(false);

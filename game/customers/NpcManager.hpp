@@ -1,6 +1,10 @@
 #pragma once
 // Brings customers into the shop: once started, one at once and another after every random
-// wait, from first-in first-out pools per gender or as new copies of the templates.
+// wait (scaled game time, so none comes while time stands still), from first-in first-out
+// pools per gender or as new copies of the templates. Each spawn is placed at the start point
+// before it is activated, dressed anew, and then booked a queue slot with an order or sent
+// past to the end point when every slot is taken. A spawn that meets a missing scene value
+// throws, which ends the spawn routine (the routine's failure is logged).
 #include <deque>
 
 #include "engine/core/Component.hpp"
@@ -10,6 +14,7 @@
 #include "engine/time/Routine.hpp"
 
 class NpcCustomer;
+class SkinNpcManager;
 
 class NpcManager : public engine::Component {
 public:
@@ -17,6 +22,7 @@ public:
     engine::Prefab<NpcCustomer> prefabNpcFemale;
     engine::Ref<engine::Transform> startPos;
     engine::Ref<engine::Transform> endPos;
+    engine::Ref<SkinNpcManager> skinNpcManager;
     float minSpawnDelay = 1;
     float maxSpawnDelay = 3;
 

@@ -28,6 +28,7 @@
 #include "game/player/PlayerLook.hpp"
 #include "game/player/TouchField.hpp"
 #include "game/scene/SceneSound.hpp"
+#include "game/scene/ShopCustomers.hpp"
 #include "game/scene/ShopRoom.hpp"
 #include "game/scene/ShopStations.hpp"
 #include "game/ui/OnScreenKey.hpp"
@@ -197,12 +198,15 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     spawner.endPos = Point(world, "EndPos", &customers.transform(), {-3, 0, 7.5f}).transform();
     game.npcManager = spawner;
     auto& queue = customers.AddComponent<QueueManager>();
-    const float slotX[] = {0, -1.0f, 1.0f};
+    // Side slots at 0.8 rather than 1: a customer stops short of its slot, and at x = 1 the
+    // one on the right would stand just beyond the interaction ray's 2 units.
+    const float slotX[] = {0, -0.8f, 0.8f};
     for (size_t i = 0; i < std::size(slotX); ++i) {
         std::string name = "QueuePos" + std::to_string(i);
         queue.listQueueNpc.push_back({Point(world, name.c_str(), &customers.transform(), {slotX[i], 0, -1.0f}).transform(), {}});
     }
     game.queueManager = queue;
+    AddShopCustomers(world, spawner);
 
     // HUD: money top left, crosshair label below the centre.
     GameObject& hud = world.CreateObject("Canvas HUD");

@@ -1,0 +1,22 @@
+#include "game/customers/NpcBase.hpp"
+
+#include <memory>
+
+void NpcBase::AssignSkin(NpcSkinMesh type, const engine::SkinnedMeshRenderer* mesh) {
+    if (!mesh) return;
+    for (const NPCSkinMeshRenderer& slot : listSkinMeshModel) {
+        if (slot.skinType != type) continue;
+        if (engine::SkinnedMeshRenderer* current = slot.skinMesh.get()) UpdateMeshMaterials(*current, *mesh);
+        return;
+    }
+}
+
+void NpcBase::UpdateMeshMaterials(engine::SkinnedMeshRenderer& currentMesh,
+                                  const engine::SkinnedMeshRenderer& newMesh) {
+    currentMesh.sharedMesh = newMesh.sharedMesh;
+    std::vector<std::shared_ptr<engine::Material>> copies;
+    copies.reserve(newMesh.sharedMaterials.size());
+    for (const auto& material : newMesh.sharedMaterials)
+        copies.push_back(material ? material->Clone() : nullptr);
+    currentMesh.sharedMaterials = std::move(copies);
+}

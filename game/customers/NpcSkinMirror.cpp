@@ -1,0 +1,13 @@
+#include "game/customers/NpcSkinMirror.hpp"
+
+void NpcSkinMirror::LateUpdate() {
+    if (!dressed_) return;
+    dressed_ = false;
+    for (const Twin& pair : twins) {
+        const engine::SkinnedMeshRenderer* slot = pair.slot.get();
+        engine::SkinnedMeshRenderer* twin = pair.twin.get();
+        if (!slot || !twin) continue;
+        if (!pair.ownMesh && twin->sharedMesh != slot->sharedMesh) twin->sharedMesh = slot->sharedMesh;
+        if (twin->sharedMaterials != slot->sharedMaterials) twin->sharedMaterials = slot->sharedMaterials;
+    }
+}
