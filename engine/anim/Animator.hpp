@@ -28,6 +28,7 @@ namespace engine {
 
 class Animator final : public Component {
 public:
+    Animator() { SkipFrameCallbacks(); }
     struct State {
         std::string name;
         std::function<void(Animator&, float stateTime)> pose;  // may be empty

@@ -17,7 +17,7 @@ namespace engine {
 
 class AudioSource final : public Component {
 public:
-    AudioSource() = default;
+    AudioSource() { SkipFrameCallbacks(); }
     ~AudioSource() override;
 
     // The clip Play starts; a new clip takes effect at the next Play.

@@ -51,10 +51,16 @@ public:
     // Stops every routine started on this component.
     void StopAllRoutines();
 
+protected:
+    // For components whose Start, Update and LateUpdate do nothing: the world then never
+    // walks them frame by frame. Call in the constructor.
+    void SkipFrameCallbacks() { frameCallbacks_ = false; }
+
 private:
     friend class GameObject;
     friend class World;
 
+    bool frameCallbacks_ = true;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

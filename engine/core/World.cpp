@@ -93,6 +93,8 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::Register(Component& component) {
+    // Components without per-frame work (renderers, colliders, UI data...) are never walked.
+    if (!component.frameCallbacks_) return;
     component.updateSlot_ = updateList_.size();
     updateList_.push_back(&component);
     component.inStartQueue_ = true;
@@ -113,7 +115,7 @@ void World::RunActivation(Component& c) {
         c.awoken_ = true;
         Guarded(go, "Awake", [&] { c.Awake(); });
     }
-    if (!c.started_ && !c.inStartQueue_ && c.enabled_ && go.activeInHierarchy_) {
+    if (c.frameCallbacks_ && !c.started_ && !c.inStartQueue_ && c.enabled_ && go.activeInHierarchy_) {
         c.inStartQueue_ = true;
         startQueue_.push_back(&c);
     }
@@ -220,7 +222,7 @@ void World::DeleteObject(GameObject& go) {
     }
     go.transform_->children_.clear();
     for (auto& c : go.components_) {
-        if (c.get() == go.transform_) continue;
+        if (c.get() == go.transform_ || !c->frameCallbacks_) continue;
         updateList_[c->updateSlot_] = nullptr;
         updateListHoles_ = true;
         if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
@@ -252,8 +254,10 @@ void World::FlushDestroyed() {
             RunDeactivation(*c);
             if (c->awoken_) Guarded(go, "OnDestroy", [&] { c->OnDestroy(); });
             routines_->StopAllOf(*c);  // after its last callbacks, like an object's
-            updateList_[c->updateSlot_] = nullptr;
-            updateListHoles_ = true;
+            if (c->frameCallbacks_) {
+                updateList_[c->updateSlot_] = nullptr;
+                updateListHoles_ = true;
+            }
             if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
             std::erase_if(go.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }

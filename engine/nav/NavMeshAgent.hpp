@@ -21,6 +21,7 @@ class NavMeshWorld;
 
 class NavMeshAgent final : public Component {
 public:
+    NavMeshAgent() { SkipFrameCallbacks(); }
     void OnEnable() override;
     void OnDisable() override;
 

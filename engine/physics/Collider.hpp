@@ -37,7 +37,7 @@ public:
     bool isTrigger = false;
 
 protected:
-    Collider() = default;
+    Collider() { SkipFrameCallbacks(); }
 
 private:
     friend class PhysicsWorld;

@@ -19,6 +19,7 @@ enum class ForceMode {
 
 class Rigidbody final : public Component {
 public:
+    Rigidbody() { SkipFrameCallbacks(); }
     void OnEnable() override;
     void OnDisable() override;
 

@@ -11,6 +11,7 @@ class World;
 
 class Camera final : public Component {
 public:
+    Camera() { SkipFrameCallbacks(); }
     float fieldOfView = 60;
     float nearClipPlane = 0.05f;
     float farClipPlane = 100;
@@ -19,6 +20,9 @@ public:
     // The camera that draws the current world: the first active, enabled camera on an
     // object tagged "MainCamera", else the first active, enabled camera; null when none.
     static Camera* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
     static Camera* MainOf(const World& world);
 };
 

@@ -9,6 +9,7 @@ namespace engine {
 
 class Light final : public Component {
 public:
+    Light() { SkipFrameCallbacks(); }
     Color color = Color::white();
     float intensity = 1;
     Color ambientColor{0.35f, 0.35f, 0.38f, 1};

@@ -14,6 +14,7 @@ namespace engine {
 
 class RendererComponent : public Component {
 public:
+    RendererComponent() { SkipFrameCallbacks(); }
     // Slot i colours sub-mesh i. A slot may be null (its sub-mesh is not drawn); sub-meshes
     // without a slot are not drawn either.
     std::vector<std::shared_ptr<Material>> sharedMaterials;

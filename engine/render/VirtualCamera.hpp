@@ -10,6 +10,7 @@ namespace engine {
 
 class VirtualCamera final : public Component {
 public:
+    VirtualCamera() { SkipFrameCallbacks(); }
     float fieldOfView = 60;  // vertical, degrees; eased by the game for the zoom
 };
 

@@ -7,6 +7,7 @@ namespace engine {
 
 class Button final : public Component {
 public:
+    Button() { SkipFrameCallbacks(); }
     bool interactable = true;
     Event<> onClick;
 

@@ -15,7 +15,7 @@ std::atomic<uint64_t> gNextCanvas{1};
 
 }  // namespace
 
-Canvas::Canvas() : creationOrder_(gNextCanvas++) {}
+Canvas::Canvas() : creationOrder_(gNextCanvas++) { SkipFrameCallbacks(); }
 
 float Canvas::ScaleFactor(RenderSize screen) const {
     if (renderMode == RenderMode::WorldSpace) return 1;

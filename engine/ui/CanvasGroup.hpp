@@ -6,6 +6,7 @@ namespace engine {
 
 class CanvasGroup final : public Component {
 public:
+    CanvasGroup() { SkipFrameCallbacks(); }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

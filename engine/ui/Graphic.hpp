@@ -7,6 +7,7 @@ namespace engine {
 
 class Graphic : public Component {
 public:
+    Graphic() { SkipFrameCallbacks(); }
     Color color = Color::white();
     // When false, pointer presses pass through to whatever lies behind.
     bool raycastTarget = true;

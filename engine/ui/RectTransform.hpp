@@ -9,6 +9,7 @@ namespace engine {
 
 class RectTransform final : public Component {
 public:
+    RectTransform() { SkipFrameCallbacks(); }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
