@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <thread>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -132,15 +134,21 @@ uint32_t PhaseStep(double turns) {
     return static_cast<uint32_t>(static_cast<uint64_t>((turns - std::floor(turns)) * kTurn));
 }
 
-// Adds one oscillator note to `mix`. The waveform is a template argument so that the inner
-// loop carries no switch.
+// The whole mix as the window to write: what the public Add calls render.
+constexpr int64_t kEverything = std::numeric_limits<int64_t>::max();
+
+// Adds the samples of one oscillator note that fall in [from, to) to `mix`. The note is
+// still walked from its own start (before `from` its phase, glide and envelope only move on,
+// nothing is written), so a window holds exactly the samples the whole note would have put
+// there. The waveform is a template argument so that the inner loop carries no switch.
 template <Waveform W>
-void RenderTone(std::vector<float>& mix, const Tone& tone) {
+void RenderTone(std::vector<float>& mix, const Tone& tone, int64_t from = 0, int64_t to = kEverything) {
     const auto& table = SineTable();
     const int64_t held = std::llround(tone.duration * kRate);
     EnvelopeCurve envelope(tone.envelope, held);
     const int64_t begin = StartSample(tone.start);
-    const int64_t end = std::min(begin + envelope.length(), static_cast<int64_t>(mix.size()));
+    const int64_t end = std::min({begin + envelope.length(), static_cast<int64_t>(mix.size()), to});
+    const int64_t first = std::max<int64_t>(from, 0);  // the first sample written
     const int64_t glideSamples = std::max<int64_t>(held, 1);
 
     // Turns per sample, at most half a turn: nothing above half the sample rate can be played.
@@ -157,7 +165,25 @@ void RenderTone(std::vector<float>& mix, const Tone& tone) {
 
     uint32_t phase = 0, modulatorPhase = 0;
     uint32_t phaseStep = PhaseStep(step), modulatorStep = PhaseStep(3.5 * step);
-    for (int64_t i = 0; begin + i < end; ++i) {
+    // What follows each sample, written or not.
+    auto moveOn = [&](int64_t i) {
+        phase += phaseStep;
+        if (glides && i < glideSamples) {
+            step *= glide;
+            phaseStep = PhaseStep(step);
+            modulatorStep = PhaseStep(3.5 * step);
+        }
+    };
+    int64_t i = 0;
+    for (; begin + i < std::min(first, end); ++i) {
+        if constexpr (W == Waveform::Bell) {
+            depth *= depthFade;
+            modulatorPhase += modulatorStep;
+        }
+        envelope.Next();
+        moveOn(i);
+    }
+    for (; begin + i < end; ++i) {
         float value;
         if constexpr (W == Waveform::Sine) {
             value = SineAt(table, phase);
@@ -178,13 +204,18 @@ void RenderTone(std::vector<float>& mix, const Tone& tone) {
             }
         }
         const float level = envelope.Next();
-        if (begin + i >= 0) mix[static_cast<std::size_t>(begin + i)] += tone.gain * level * value;
-        phase += phaseStep;
-        if (glides && i < glideSamples) {
-            step *= glide;
-            phaseStep = PhaseStep(step);
-            modulatorStep = PhaseStep(3.5 * step);
-        }
+        mix[static_cast<std::size_t>(begin + i)] += tone.gain * level * value;
+        moveOn(i);
+    }
+}
+
+void RenderAnyTone(std::vector<float>& mix, const Tone& tone, int64_t from = 0, int64_t to = kEverything) {
+    switch (tone.wave) {
+        case Waveform::Sine: RenderTone<Waveform::Sine>(mix, tone, from, to); break;
+        case Waveform::Triangle: RenderTone<Waveform::Triangle>(mix, tone, from, to); break;
+        case Waveform::Square: RenderTone<Waveform::Square>(mix, tone, from, to); break;
+        case Waveform::Saw: RenderTone<Waveform::Saw>(mix, tone, from, to); break;
+        case Waveform::Bell: RenderTone<Waveform::Bell>(mix, tone, from, to); break;
     }
 }
 
@@ -274,20 +305,81 @@ std::vector<Note> ComposePhrase(const TuneDesc& desc, Dice& dice) {
 // Bass figures for one bar, as scale steps above the chord's root, one per beat.
 constexpr int kBassFigures[3][4] = {{0, 4, 7, 4}, {0, 0, 4, 0}, {0, 7, 4, 2}};
 
+// Adds the samples of a noise burst that fall in [from, to) to `mix`, walking the burst
+// from its start like RenderTone.
+void RenderNoise(std::vector<float>& mix, const NoiseBurst& noise, int64_t from = 0,
+                 int64_t to = kEverything) {
+    EnvelopeCurve envelope(noise.envelope, std::llround(noise.duration * kRate));
+    const int64_t begin = StartSample(noise.start);
+    const int64_t end = std::min({begin + envelope.length(), static_cast<int64_t>(mix.size()), to});
+    const int64_t first = std::max<int64_t>(from, 0);
+    const float brightness = std::clamp(noise.brightness, 0.0f, 1.0f);
+    Dice dice(noise.seed);
+    float filtered = 0;
+    for (int64_t i = 0; begin + i < end; ++i) {
+        // The top 24 bits as a value from -1 to 1.
+        float white = static_cast<float>(dice.Next() >> 8) / 8388608.0f - 1.0f;
+        filtered += brightness * (white - filtered);
+        const float level = envelope.Next();
+        if (begin + i >= first) mix[static_cast<std::size_t>(begin + i)] += noise.gain * level * filtered;
+    }
+}
+
+// One sound of a long mix, kept until the mix is rendered.
+struct Part {
+    bool isNoise = false;
+    Tone tone;
+    NoiseBurst noise;
+
+    static Part Of(const Tone& t) { return {false, t, {}}; }
+    static Part Of(const NoiseBurst& n) { return {true, {}, n}; }
+};
+
+// The samples [begin, end) of the mix that `part` reaches.
+std::pair<int64_t, int64_t> Extent(const Part& part) {
+    const float start = part.isNoise ? part.noise.start : part.tone.start;
+    const float duration = part.isNoise ? part.noise.duration : part.tone.duration;
+    const Envelope& e = part.isNoise ? part.noise.envelope : part.tone.envelope;
+    const int64_t begin = StartSample(start);
+    return {begin, begin + EnvelopeCurve(e, std::llround(duration * kRate)).length()};
+}
+
+// Adds every part to `mix`, in order. The mix is cut into stretches rendered side by side,
+// one thread each; every thread goes through all the parts in order and writes only its own
+// stretch, so each sample receives the same additions in the same order as when the parts
+// are added one after the other: the result is the same to the bit, only sooner.
+void RenderParts(std::vector<float>& mix, const std::vector<Part>& parts) {
+    auto renderStretch = [&mix, &parts](int64_t from, int64_t to) {
+        for (const Part& part : parts) {
+            const auto [begin, end] = Extent(part);
+            if (end <= from || begin >= to) continue;
+            if (part.isNoise)
+                RenderNoise(mix, part.noise, from, to);
+            else
+                RenderAnyTone(mix, part.tone, from, to);
+        }
+    };
+    const auto size = static_cast<int64_t>(mix.size());
+    // A stretch of a few seconds at least, so that walking up to it stays a small share.
+    constexpr int64_t kShortest = 4 * static_cast<int64_t>(kRate);
+    const int64_t threads =
+        std::clamp<int64_t>(std::min<int64_t>(std::thread::hardware_concurrency(), size / kShortest), 1, 8);
+    if (threads == 1) {
+        renderStretch(0, size);
+        return;
+    }
+    std::vector<std::jthread> workers;
+    for (int64_t t = 1; t < threads; ++t)
+        workers.emplace_back(renderStretch, size * t / threads, size * (t + 1) / threads);
+    renderStretch(0, size / threads);
+}
+
 }  // namespace
 
 Synth::Synth(float seconds)
     : mix_(static_cast<std::size_t>(std::max<int64_t>(std::llround(seconds * kRate), 0))) {}
 
-void Synth::AddTone(const Tone& tone) {
-    switch (tone.wave) {
-        case Waveform::Sine: RenderTone<Waveform::Sine>(mix_, tone); break;
-        case Waveform::Triangle: RenderTone<Waveform::Triangle>(mix_, tone); break;
-        case Waveform::Square: RenderTone<Waveform::Square>(mix_, tone); break;
-        case Waveform::Saw: RenderTone<Waveform::Saw>(mix_, tone); break;
-        case Waveform::Bell: RenderTone<Waveform::Bell>(mix_, tone); break;
-    }
-}
+void Synth::AddTone(const Tone& tone) { RenderAnyTone(mix_, tone); }
 
 void Synth::AddChord(std::span<const int> pitches, const Tone& voice) {
     for (int pitch : pitches) {
@@ -311,21 +403,7 @@ void Synth::AddMelody(std::span<const Note> notes, float start, float bpm, const
     }
 }
 
-void Synth::AddNoise(const NoiseBurst& noise) {
-    EnvelopeCurve envelope(noise.envelope, std::llround(noise.duration * kRate));
-    const int64_t begin = StartSample(noise.start);
-    const int64_t end = std::min(begin + envelope.length(), static_cast<int64_t>(mix_.size()));
-    const float brightness = std::clamp(noise.brightness, 0.0f, 1.0f);
-    Dice dice(noise.seed);
-    float filtered = 0;
-    for (int64_t i = 0; begin + i < end; ++i) {
-        // The top 24 bits as a value from -1 to 1.
-        float white = static_cast<float>(dice.Next() >> 8) / 8388608.0f - 1.0f;
-        filtered += brightness * (white - filtered);
-        const float level = envelope.Next();
-        if (begin + i >= 0) mix_[static_cast<std::size_t>(begin + i)] += noise.gain * level * filtered;
-    }
-}
+void Synth::AddNoise(const NoiseBurst& noise) { RenderNoise(mix_, noise); }
 
 std::shared_ptr<const AudioClip> Synth::ToClip(std::string name, float peak) const {
     float loudest = 0;
@@ -502,6 +580,8 @@ std::shared_ptr<const AudioClip> Synth::Tune(std::string name, const TuneDesc& d
                     .wave = Waveform::Sine,
                     .envelope = {.attack = 0.001f, .decay = 0.04f, .sustain = 0.4f, .release = 0.06f}};
 
+    // The tune is laid out first and rendered at once, in stretches side by side.
+    std::vector<Part> parts;
     for (int bar = 0; bar < bars; ++bar) {
         const int phrase = bar / 4;
         const bool isB = phrase % 4 == 2;  // the form is A A B A
@@ -516,7 +596,7 @@ std::shared_ptr<const AudioClip> Synth::Tune(std::string name, const TuneDesc& d
                 tone.duration = note.beats * beat;
                 tone.frequency = Frequency(note.pitch + (bell ? 12 : 0));
                 tone.gain = lead.gain * note.velocity;
-                if (tone.start < length) synth.AddTone(fit(tone));
+                if (tone.start < length) parts.push_back(Part::Of(fit(tone)));
             }
         }
 
@@ -526,18 +606,18 @@ std::shared_ptr<const AudioClip> Synth::Tune(std::string name, const TuneDesc& d
             tone.start = barStart + static_cast<float>(b) * beat;
             tone.duration = 0.8f * beat;
             tone.frequency = Frequency(desc.key - 24 + MajorSemitones(chord + figure[b]));
-            synth.AddTone(fit(tone));
+            parts.push_back(Part::Of(fit(tone)));
 
             Tone thump = kick;
             thump.start = tone.start;
-            if (b % 2 == 0) synth.AddTone(fit(thump));
-            synth.AddNoise(
-                {.start = tone.start + 0.5f * beat,
-                 .duration = 0.02f,
-                 .gain = b % 2 == 0 ? 0.05f : 0.08f,
-                 .brightness = 0.9f,
-                 .seed = static_cast<uint32_t>(bar * 4 + b + 1),
-                 .envelope = {.attack = 0.001f, .decay = 0.015f, .sustain = 0.2f, .release = 0.02f}});
+            if (b % 2 == 0) parts.push_back(Part::Of(fit(thump)));
+            parts.push_back(Part::Of(NoiseBurst{
+                .start = tone.start + 0.5f * beat,
+                .duration = 0.02f,
+                .gain = b % 2 == 0 ? 0.05f : 0.08f,
+                .brightness = 0.9f,
+                .seed = static_cast<uint32_t>(bar * 4 + b + 1),
+                .envelope = {.attack = 0.001f, .decay = 0.015f, .sustain = 0.2f, .release = 0.02f}}));
         }
 
         Tone chordTone = pad;
@@ -546,13 +626,23 @@ std::shared_ptr<const AudioClip> Synth::Tune(std::string name, const TuneDesc& d
         const int padRoot = desc.key - 12;
         const int pitches[] = {padRoot + MajorSemitones(chord), padRoot + MajorSemitones(chord + 2),
                                padRoot + MajorSemitones(chord + 4)};
-        synth.AddChord(pitches, fit(chordTone));
+        // As AddChord would: one tone a pitch.
+        for (int pitch : pitches) {
+            Tone tone = fit(chordTone);
+            tone.frequency = Frequency(pitch);
+            tone.endFrequency = 0;
+            parts.push_back(Part::Of(tone));
+        }
     }
-    // Two gentle low-pass passes (about 6 kHz) take the fizz off the square and saw harmonics.
+    RenderParts(synth.mix_, parts);
+    // Two gentle low-pass passes (about 6 kHz) take the fizz off the square and saw harmonics;
+    // walked together in one loop, the second pass right behind the first, so the two chains
+    // of dependent steps overlap instead of following each other.
     const float smoothing = static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * 6000.0 / kRate));
-    for (int pass = 0; pass < 2; ++pass) {
-        float filtered = 0;
-        for (float& sample : synth.mix_) sample = filtered += smoothing * (sample - filtered);
+    float once = 0, twice = 0;
+    for (float& sample : synth.mix_) {
+        once += smoothing * (sample - once);
+        sample = twice += smoothing * (once - twice);
     }
     return synth.ToClip(std::move(name), 0.7f);
 }

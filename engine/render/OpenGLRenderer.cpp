@@ -7,9 +7,11 @@
 #include <glm/mat3x3.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +22,11 @@
 namespace engine {
 namespace {
 
+// Lighting in linear light: the material colour decoded from gamma 2.2, lit, and encoded
+// again. For a colour c within 0..1 and light L, encode(decode(c) * L) is c * encode(L),
+// clamped at 1, so only the light needs the power, and it is worked out per vertex: the
+// meshes are faceted (each face has vertices of its own with the face's normal), so the
+// light is the same at every point of a face and the fragments are left a multiply.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -27,35 +34,32 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
 out vec2 vUv;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    float direct = max(dot(n, uToLight), 0.0);
+    vLight = pow(max(uAmbient + uLightColor * direct, vec3(0.0)), vec3(1.0 / 2.2));
     vUv = aUv;
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
 
-// Lighting in linear light: the material colour is decoded from gamma 2.2, lit, and encoded
-// again. Mesh uv has v = 0 at the bottom, textures keep their top row first: hence 1 - v.
+// Mesh uv has v = 0 at the bottom, textures keep their top row first: hence 1 - v.
 constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform int uTextured;
 uniform sampler2D uTexture;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
     vec4 base = uColor;
     if (uTextured != 0) base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    vec3 albedo = pow(clamp(base.rgb, 0.0, 1.0), vec3(2.2));
-    vec3 n = normalize(vNormal);
-    float direct = max(dot(n, uToLight), 0.0);
-    vec3 lit = albedo * (uAmbient + uLightColor * direct);
-    fragColor = vec4(pow(clamp(lit, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+    fragColor = vec4(min(clamp(base.rgb, 0.0, 1.0) * vLight, vec3(1.0)), base.a);
 }
 )";
 
@@ -103,6 +107,44 @@ void main() {
     fragColor = c;
 }
 )";
+
+// One triangle that covers the viewport, made from the vertex index alone (no buffers): the
+// full-screen passes that bring the 3D image onto the output.
+constexpr const char* kFullScreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The 3D image onto the output, scaled by the texture's filter when the sizes differ.
+constexpr const char* kCopyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
+// The multisampled 3D image resolved straight onto an output of its own size: each pixel is
+// the mean of its samples. SAMPLES is defined ahead of this text with the image's own count
+// (see ResolveSource), so the loop is unrolled into plain fetches.
+constexpr const char* kResolveFragment = R"(
+uniform sampler2DMS uScene;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(uScene, p, i);
+    fragColor = sum * (1.0 / float(SAMPLES));
+}
+)";
+
+std::string ResolveSource(int samples) {
+    return "#version 330 core\n#define SAMPLES " + std::to_string(std::max(samples, 1)) + "\n" +
+           kResolveFragment;
+}
 
 std::string ShaderLog(GLuint shader) {
     GLint length = 0;
@@ -162,6 +204,42 @@ glm::vec3 Linear(const Color& c, float intensity = 1) {
 // An offset into the vertex structs, as GL wants it.
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+glm::vec3 ToGlmVector(const Vector3& v) { return {v.x, v.y, v.z}; }
+
+// The world-space box around a mesh drawn with `model`: its centre and half extents.
+struct WorldBox {
+    glm::vec3 centre;
+    glm::vec3 extent;
+};
+
+WorldBox BoxOf(const MeshDraw& d) {
+    const glm::vec3 lo = ToGlmVector(d.mesh->boundsMin()), hi = ToGlmVector(d.mesh->boundsMax());
+    const glm::vec3 half = (hi - lo) * 0.5f;
+    const glm::mat3 linear(d.model);
+    return {glm::vec3(d.model * glm::vec4((lo + hi) * 0.5f, 1.0f)),
+            glm::abs(linear[0]) * half.x + glm::abs(linear[1]) * half.y + glm::abs(linear[2]) * half.z};
+}
+
+// Whether `box` lies wholly outside one plane of the view volume, so nothing of it can show.
+bool OutsideView(const WorldBox& box, const glm::mat4& viewProjection) {
+    std::array<glm::vec4, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+        corners[static_cast<size_t>(i)] = viewProjection * glm::vec4(box.centre + sign * box.extent, 1.0f);
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        for (const float side : {-1.0f, 1.0f}) {
+            bool allOutside = true;
+            for (const glm::vec4& c : corners)
+                if (side * c[axis] <= c.w) {
+                    allOutside = false;
+                    break;
+                }
+            if (allOutside) return true;
+        }
+    return false;
+}
+
 struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -173,29 +251,63 @@ struct GpuTexture {
     GLuint name = 0;
 };
 
-// A framebuffer with a colour renderbuffer and, when asked, a depth one.
+// A framebuffer with a colour image and, when asked, a depth buffer. The colour image is a
+// texture when a later pass reads it (multisampled or not), else a renderbuffer.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
+    bool colorIsTexture = false;
     RenderSize size;
-    int samples = 0;
+    int samples = 0;        // as asked for
+    int actualSamples = 0;  // as the driver made them (it may round a count up)
+    GLint filter = GL_NEAREST;
 
     void Release() {
         if (depth) glDeleteRenderbuffers(1, &depth);
-        if (color) glDeleteRenderbuffers(1, &color);
+        if (color) {
+            if (colorIsTexture)
+                glDeleteTextures(1, &color);
+            else
+                glDeleteRenderbuffers(1, &color);
+        }
         if (fbo) glDeleteFramebuffers(1, &fbo);
         *this = {};
     }
 
-    bool Make(RenderSize s, int sampleCount, bool withDepth) {
+    // `filter` is how a later pass samples a colour texture of one sample.
+    bool Make(RenderSize s, int sampleCount, bool withDepth, bool sampled, GLint sampling = GL_NEAREST) {
         Release();
         size = s;
         samples = sampleCount;
+        colorIsTexture = sampled;
+        filter = sampling;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, s.width, s.height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (sampled && sampleCount > 0) {
+            glGenTextures(1, &color);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color);
+            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, sampleCount, GL_RGBA8, s.width, s.height,
+                                    GL_TRUE);
+            GLint made = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &made);
+            actualSamples = made > 0 ? made : sampleCount;
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, color, 0);
+        } else if (sampled) {
+            glGenTextures(1, &color);
+            glBindTexture(GL_TEXTURE_2D, color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        } else {
+            glGenRenderbuffers(1, &color);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, s.width, s.height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        }
         if (withDepth) {
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -214,20 +326,47 @@ struct Target {
 
 struct OpenGLRenderer::Impl {
     Window& window;
-    GLuint meshProgram = 0, uiProgram = 0;
+    GLuint meshProgram = 0, uiProgram = 0, copyProgram = 0, resolveProgram = 0;
     struct {
         GLint model, viewProjection, normalMatrix, color, textured, texture, toLight, lightColor, ambient;
     } meshUniforms{};
     GLint uiTransform = -1, uiTexture = -1;
+    GLint copyScene = -1;
+    int resolveProgramSamples = 0;  // the sample count resolveProgram was built for
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+    GLuint fullScreenVao = 0;
     GLuint whiteTexture = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
-    Target scene, resolve, finished;
+    // The 3D image; `resolve` holds it resolved when it is multisampled and must also be scaled.
+    Target scene, resolve;
+    // What ReadPixels draws the kept frame into.
+    Target capture;
     QualityLevel quality{"", 0, 1};
     int maxSamples = 0;
-    bool haveFrame = false;
     int errorsReported = 0;
+
+    // The frame last rendered and what it was drawn with, kept so that ReadPixels can draw it
+    // again off screen: the window's own image is undefined once it has been shown.
+    RenderFrame last;
+    RenderSize lastSize;
+    QualityLevel lastQuality;
+    bool haveFrame = false;
+
+    // The UI geometry of every canvas of a frame, in one vertex and one index buffer; where
+    // each canvas starts in them; and what the buffers hold now, so an unchanged UI is not
+    // sent again.
+    struct UiRange {
+        GLint baseVertex = 0;
+        uint32_t firstIndex = 0;
+    };
+    std::vector<UiRange> worldRanges, screenRanges;
+    std::vector<UiVertex> uiVertices, uiVerticesSent;
+    std::vector<uint32_t> uiIndices, uiIndicesSent;
+    bool uiSent = false;
+
+    std::vector<size_t> drawOrder;
+    GLuint boundTexture = 0;  // on unit 0, GL_TEXTURE_2D
 
     explicit Impl(Window& w) : window(w) {}
 
@@ -236,13 +375,14 @@ struct OpenGLRenderer::Impl {
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
         scene.Release();
         resolve.Release();
-        finished.Release();
+        capture.Release();
         if (whiteTexture) glDeleteTextures(1, &whiteTexture);
         if (uiEbo) glDeleteBuffers(1, &uiEbo);
         if (uiVbo) glDeleteBuffers(1, &uiVbo);
         if (uiVao) glDeleteVertexArrays(1, &uiVao);
-        if (meshProgram) glDeleteProgram(meshProgram);
-        if (uiProgram) glDeleteProgram(uiProgram);
+        if (fullScreenVao) glDeleteVertexArrays(1, &fullScreenVao);
+        for (GLuint program : {meshProgram, uiProgram, copyProgram, resolveProgram})
+            if (program) glDeleteProgram(program);
     }
 
     static void ReleaseMesh(GpuMesh& m) {
@@ -256,12 +396,26 @@ struct OpenGLRenderer::Impl {
         if (!meshProgram) return false;
         uiProgram = CompileProgram(kUiVertex, kUiFragment, "UI", error);
         if (!uiProgram) return false;
+        copyProgram = CompileProgram(kFullScreenVertex, kCopyFragment, "scene copy", error);
+        if (!copyProgram) return false;
+        // Built here for four samples, the usual count, so a broken driver fails at once;
+        // remade for another count when the scene image has one (ResolveProgramFor).
+        if (!ResolveProgramFor(4, error)) return false;
         auto at = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
         meshUniforms = {at("uModel"),   at("uViewProjection"), at("uNormalMatrix"),
                         at("uColor"),   at("uTextured"),       at("uTexture"),
                         at("uToLight"), at("uLightColor"),     at("uAmbient")};
         uiTransform = glGetUniformLocation(uiProgram, "uTransform");
         uiTexture = glGetUniformLocation(uiProgram, "uTexture");
+        copyScene = glGetUniformLocation(copyProgram, "uScene");
+        // Samplers read unit 0 for good; set once rather than before every pass.
+        glUseProgram(meshProgram);
+        glUniform1i(meshUniforms.texture, 0);
+        glUseProgram(uiProgram);
+        glUniform1i(uiTexture, 0);
+        glUseProgram(copyProgram);
+        glUniform1i(copyScene, 0);
+        glUseProgram(0);
 
         glGenVertexArrays(1, &uiVao);
         glGenBuffers(1, &uiVbo);
@@ -281,10 +435,11 @@ struct OpenGLRenderer::Impl {
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, radius)));
         glBindVertexArray(0);
+        glGenVertexArrays(1, &fullScreenVao);
 
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &whiteTexture);
-        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        BindTexture(whiteTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -292,37 +447,72 @@ struct OpenGLRenderer::Impl {
         return true;
     }
 
+    // The resolve program for an image of `samples` samples, built when the count changes.
+    GLuint ResolveProgramFor(int samples, std::string& error) {
+        if (resolveProgram && resolveProgramSamples == samples) return resolveProgram;
+        const std::string source = ResolveSource(samples);
+        const GLuint program = CompileProgram(kFullScreenVertex, source.c_str(), "scene resolve", error);
+        if (!program) return 0;
+        if (resolveProgram) glDeleteProgram(resolveProgram);
+        resolveProgram = program;
+        resolveProgramSamples = samples;
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uScene"), 0);
+        return program;
+    }
+
     RenderSize Drawable() const { return {window.drawableWidth(), window.drawableHeight()}; }
 
-    int SamplesWanted() const { return std::clamp(quality.msaaSamples, 0, maxSamples); }
+    int SamplesWanted(const QualityLevel& level) const {
+        return std::clamp(level.msaaSamples, 0, maxSamples);
+    }
+    int SamplesWanted() const { return SamplesWanted(quality); }
 
-    RenderSize SceneSizeFor(RenderSize drawable) const {
-        const float scale = std::clamp(quality.renderScale, 0.1f, 1.0f);
+    static RenderSize SceneSizeFor(RenderSize drawable, const QualityLevel& level) {
+        const float scale = std::clamp(level.renderScale, 0.1f, 1.0f);
         return {std::max(1, static_cast<int>(std::lround(static_cast<float>(drawable.width) * scale))),
                 std::max(1, static_cast<int>(std::lround(static_cast<float>(drawable.height) * scale)))};
     }
+    RenderSize SceneSizeFor(RenderSize drawable) const { return SceneSizeFor(drawable, quality); }
 
-    // Remakes the off-screen images when the window or the quality level changed.
-    bool EnsureTargets(RenderSize drawable) {
-        const RenderSize sceneSize = SceneSizeFor(drawable);
-        const int samples = SamplesWanted();
+    // Remakes the off-screen images when the output size or the quality level changed.
+    bool EnsureTargets(RenderSize output, const QualityLevel& level) {
+        const RenderSize sceneSize = SceneSizeFor(output, level);
+        const int samples = SamplesWanted(level);
         if (!scene.fbo || scene.size != sceneSize || scene.samples != samples) {
-            if (!scene.Make(sceneSize, samples, true)) {
+            boundTexture = 0;  // textures are made, bound and deleted below
+            if (!scene.Make(sceneSize, samples, true, true)) {
                 Log::Warning("Render: no " + std::to_string(samples) +
                              "-sample framebuffer; drawing without multisampling");
-                if (!scene.Make(sceneSize, 0, true)) return false;
-            }
-            if (scene.samples > 0) {
-                if (!resolve.Make(sceneSize, 0, false)) return false;
-            } else {
-                resolve.Release();
+                if (!scene.Make(sceneSize, 0, true, true)) return false;
             }
         }
-        if (!finished.fbo || finished.size != drawable) {
-            if (!finished.Make(drawable, 0, false)) return false;
-            haveFrame = false;
+        // A multisampled image is resolved in the pass that reads it, which needs the output's
+        // size; one that must be scaled as well is resolved into an image of its own first.
+        const bool resolveFirst = scene.samples > 0 && sceneSize != output;
+        if (resolveFirst && (!resolve.fbo || resolve.size != sceneSize)) {
+            boundTexture = 0;
+            if (!resolve.Make(sceneSize, 0, false, true, GL_LINEAR)) return false;
+        } else if (!resolveFirst && resolve.fbo) {
+            boundTexture = 0;
+            resolve.Release();
+        }
+        if (scene.samples == 0) {
+            const GLint filter = sceneSize == output ? GL_NEAREST : GL_LINEAR;
+            if (scene.filter != filter) {
+                scene.filter = filter;
+                BindTexture(scene.color);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            }
         }
         return true;
+    }
+
+    void BindTexture(GLuint name) {
+        if (name == boundTexture) return;
+        glBindTexture(GL_TEXTURE_2D, name);
+        boundTexture = name;
     }
 
     GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -362,9 +552,8 @@ struct OpenGLRenderer::Impl {
 
     // Binds `texture` (uploading or refreshing it first) to unit 0; white when none.
     void Bind(const std::shared_ptr<const Texture>& texture) {
-        glActiveTexture(GL_TEXTURE0);
         if (!texture) {
-            glBindTexture(GL_TEXTURE_2D, whiteTexture);
+            BindTexture(whiteTexture);
             return;
         }
         GpuTexture& gpu = textures[texture->id()];
@@ -373,7 +562,7 @@ struct OpenGLRenderer::Impl {
             gpu.source = texture;
             glGenTextures(1, &gpu.name);
         }
-        glBindTexture(GL_TEXTURE_2D, gpu.name);
+        BindTexture(gpu.name);
         if (fresh || gpu.version != texture->version()) {
             const bool alpha = texture->format() == TextureFormat::Alpha8;
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -402,133 +591,251 @@ struct OpenGLRenderer::Impl {
                 ++it;
                 continue;
             }
+            if (it->second.name == boundTexture) boundTexture = 0;
             glDeleteTextures(1, &it->second.name);
             it = textures.erase(it);
         }
     }
 
-    void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection) {
-        for (const MeshDraw& d : draws) {
-            if (d.subMesh < 0 || static_cast<size_t>(d.subMesh) >= d.mesh->subMeshes().size()) continue;
+    // Draws `draws` in the order given by `order` (indices into it). The view-projection and
+    // the light are the program's already; only what differs between draws is set.
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const std::vector<size_t>& order) {
+        GLuint vao = 0;
+        GLenum frontFace = GL_CW;
+        int textured = -1;
+        glFrontFace(GL_CW);
+        for (const size_t i : order) {
+            const MeshDraw& d = draws[i];
             const Mesh::SubMesh& sub = d.mesh->subMeshes()[static_cast<size_t>(d.subMesh)];
-            if (sub.indexCount == 0) continue;
             const glm::mat3 linear(d.model);
             const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
             // A mirrored object turns its triangles' winding around.
-            glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
+            const GLenum wanted = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
+            if (wanted != frontFace) {
+                glFrontFace(wanted);
+                frontFace = wanted;
+            }
             glUniformMatrix4fv(meshUniforms.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
             glUniformMatrix3fv(meshUniforms.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             glUniform4f(meshUniforms.color, d.color.r, d.color.g, d.color.b, d.color.a);
-            glUniform1i(meshUniforms.textured, d.texture ? 1 : 0);
+            if (const int t = d.texture ? 1 : 0; t != textured) {
+                glUniform1i(meshUniforms.textured, t);
+                textured = t;
+            }
             Bind(d.texture);
-            glBindVertexArray(Upload(d.mesh).vao);
+            const GLuint meshVao = Upload(d.mesh).vao;
+            if (meshVao != vao) {
+                glBindVertexArray(meshVao);
+                vao = meshVao;
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                            Offset(sub.firstIndex * sizeof(uint32_t)));
         }
+        glBindVertexArray(0);
         glFrontFace(GL_CW);
     }
 
-    void DrawUi(const UiDrawList& list, const glm::mat4& transform) {
-        if (list.indices.empty()) return;
-        glUseProgram(uiProgram);
-        glUniformMatrix4fv(uiTransform, 1, GL_FALSE, glm::value_ptr(transform));
-        glUniform1i(uiTexture, 0);
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
-                     list.vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
-                     list.indices.data(), GL_STREAM_DRAW);
-        for (const UiBatch& batch : list.batches) {
-            Bind(batch.texture);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                           Offset(batch.firstIndex * sizeof(uint32_t)));
+    // The draws of `draws` that can show, in the order given. Order matters beyond blending:
+    // where two surfaces meet at the same depth, the later one wins the tie, so the scene's
+    // own order is kept rather than sorting for fewer hidden fragments.
+    void Visible(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection,
+                 std::vector<size_t>& order) {
+        order.clear();
+        for (size_t i = 0; i < draws.size(); ++i) {
+            const MeshDraw& d = draws[i];
+            if (!d.mesh || d.subMesh < 0 || static_cast<size_t>(d.subMesh) >= d.mesh->subMeshes().size())
+                continue;
+            if (d.mesh->subMeshes()[static_cast<size_t>(d.subMesh)].indexCount == 0) continue;
+            if (OutsideView(BoxOf(d), viewProjection)) continue;
+            order.push_back(i);
         }
-        glBindVertexArray(0);
     }
 
-    void Render(const RenderFrame& frame) {
-        const RenderSize drawable = Drawable();
-        if (drawable.width <= 0 || drawable.height <= 0) return;  // minimised: keep the last frame
-        if (!EnsureTargets(drawable)) {
-            Log::Error("Render: cannot make the off-screen framebuffers");
-            return;
-        }
-        Sweep();
+    // Gathers the UI of every canvas of `frame` into one vertex and one index list and sends
+    // them to the GPU, unless they are what the buffers already hold.
+    void UploadUi(const RenderFrame& frame) {
+        uiVertices.clear();
+        uiIndices.clear();
+        auto gather = [&](const std::vector<UiDrawList>& lists, std::vector<UiRange>& ranges) {
+            ranges.clear();
+            for (const UiDrawList& list : lists) {
+                ranges.push_back(
+                    {static_cast<GLint>(uiVertices.size()), static_cast<uint32_t>(uiIndices.size())});
+                uiVertices.insert(uiVertices.end(), list.vertices.begin(), list.vertices.end());
+                uiIndices.insert(uiIndices.end(), list.indices.begin(), list.indices.end());
+            }
+        };
+        gather(frame.worldCanvases, worldRanges);
+        gather(frame.screenCanvases, screenRanges);
+        if (uiIndices.empty()) return;
+        const bool same =
+            uiSent && uiVertices.size() == uiVerticesSent.size() &&
+            uiIndices.size() == uiIndicesSent.size() &&
+            std::memcmp(uiVertices.data(), uiVerticesSent.data(), uiVertices.size() * sizeof(UiVertex)) ==
+                0 &&
+            std::memcmp(uiIndices.data(), uiIndicesSent.data(), uiIndices.size() * sizeof(uint32_t)) == 0;
+        if (same) return;
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)),
+                     uiVertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices.size() * sizeof(uint32_t)),
+                     uiIndices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(0);
+        std::swap(uiVertices, uiVerticesSent);
+        std::swap(uiIndices, uiIndicesSent);
+        uiSent = true;
+    }
 
-        // The 3D scene and the world canvases, at the render scale.
+    // Draws the canvases `lists`, whose geometry UploadUi placed at `ranges`, each with the
+    // transform `transformOf(list)`.
+    template <typename TransformOf>
+    void DrawUi(const std::vector<UiDrawList>& lists, const std::vector<UiRange>& ranges,
+                TransformOf transformOf) {
+        bool bound = false;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            const UiDrawList& list = lists[i];
+            if (list.indices.empty()) continue;
+            if (!bound) {
+                glUseProgram(uiProgram);
+                glBindVertexArray(uiVao);
+                bound = true;
+            }
+            const glm::mat4 transform = transformOf(list);
+            glUniformMatrix4fv(uiTransform, 1, GL_FALSE, glm::value_ptr(transform));
+            for (const UiBatch& batch : list.batches) {
+                Bind(batch.texture);
+                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount),
+                                         GL_UNSIGNED_INT,
+                                         Offset((ranges[i].firstIndex + batch.firstIndex) * sizeof(uint32_t)),
+                                         ranges[i].baseVertex);
+            }
+        }
+        if (bound) glBindVertexArray(0);
+    }
+
+    // The 3D scene and the world canvases into the scene image, at the render scale.
+    void DrawScene(const RenderFrame& frame, RenderSize output) {
         glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
         glViewport(0, 0, scene.size.width, scene.size.height);
-        const Color clear = frame.camera.present ? frame.camera.clearColor : Color::black();
+        const Color clear = frame.camera.clearColor;
         glClearColor(clear.r, clear.g, clear.b, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (frame.camera.present) {
-            const float aspect = static_cast<float>(drawable.width) / static_cast<float>(drawable.height);
-            const float nearClip = std::max(frame.camera.nearClip, 1e-4f);
-            const float farClip = std::max(frame.camera.farClip, nearClip * 1.001f);
-            const glm::mat4 projection = glm::perspective(
-                glm::radians(std::clamp(frame.camera.fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
-            // The game's camera looks along +z; GL's along -z. Mirroring z is the whole change of
-            // handedness: screen x and y stay where they were, so the winding seen stays clockwise.
-            const glm::mat4 viewProjection =
-                projection * glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * frame.camera.view;
 
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glDisable(GL_BLEND);
-            glUseProgram(meshProgram);
-            glUniform1i(meshUniforms.texture, 0);
-            const glm::vec3 toLight =
-                frame.light.directional ? -ToGlmDirection(frame.light.direction) : glm::vec3(0);
-            const glm::vec3 lightColor =
-                frame.light.directional ? Linear(frame.light.color, frame.light.intensity) : glm::vec3(0);
-            const glm::vec3 ambient = Linear(frame.light.ambient);
-            glUniform3fv(meshUniforms.toLight, 1, glm::value_ptr(toLight));
-            glUniform3fv(meshUniforms.lightColor, 1, glm::value_ptr(lightColor));
-            glUniform3fv(meshUniforms.ambient, 1, glm::value_ptr(ambient));
-            DrawMeshes(frame.opaque, viewProjection);
+        const float aspect = static_cast<float>(output.width) / static_cast<float>(output.height);
+        const float nearClip = std::max(frame.camera.nearClip, 1e-4f);
+        const float farClip = std::max(frame.camera.farClip, nearClip * 1.001f);
+        const glm::mat4 projection = glm::perspective(
+            glm::radians(std::clamp(frame.camera.fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
+        // The game's camera looks along +z; GL's along -z. Mirroring z is the whole change of
+        // handedness: screen x and y stay where they were, so the winding seen stays clockwise.
+        const glm::mat4 viewProjection =
+            projection * glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * frame.camera.view;
 
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            DrawMeshes(frame.transparent, viewProjection);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        glUseProgram(meshProgram);
+        const glm::vec3 toLight =
+            frame.light.directional ? -ToGlmDirection(frame.light.direction) : glm::vec3(0);
+        const glm::vec3 lightColor =
+            frame.light.directional ? Linear(frame.light.color, frame.light.intensity) : glm::vec3(0);
+        const glm::vec3 ambient = Linear(frame.light.ambient);
+        glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(meshUniforms.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(meshUniforms.lightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(meshUniforms.ambient, 1, glm::value_ptr(ambient));
+        Visible(frame.opaque, viewProjection, drawOrder);
+        DrawMeshes(frame.opaque, drawOrder);
 
-            glDisable(GL_CULL_FACE);
-            for (const UiDrawList& list : frame.worldCanvases) DrawUi(list, viewProjection * list.model);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_DEPTH_TEST);
-        }
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        Visible(frame.transparent, viewProjection, drawOrder);
+        DrawMeshes(frame.transparent, drawOrder);
 
-        // Onto the full-size image: resolve the samples, then scale.
-        GLuint source = scene.fbo;
+        glDisable(GL_CULL_FACE);
+        DrawUi(frame.worldCanvases, worldRanges,
+               [&](const UiDrawList& list) { return viewProjection * list.model; });
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+    }
+
+    // The scene image onto `out`, which is `output` pixels: one full-screen pass that resolves
+    // the samples or scales the image (or both, after a resolve into an image of its own).
+    void Composite(GLuint out, RenderSize output) {
+        GLuint program = copyProgram;
         if (scene.samples > 0 && resolve.fbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
             glBlitFramebuffer(0, 0, scene.size.width, scene.size.height, 0, 0, scene.size.width,
                               scene.size.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            source = resolve.fbo;
+            BindTexture(resolve.color);
+        } else if (scene.samples > 0) {
+            std::string error;
+            program = ResolveProgramFor(scene.actualSamples, error);
+            if (!program) {
+                if (errorsReported++ < 10) Log::Error("Render: " + error);
+                glBindFramebuffer(GL_FRAMEBUFFER, out);
+                return;
+            }
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, scene.color);
+        } else {
+            BindTexture(scene.color);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finished.fbo);
-        glBlitFramebuffer(0, 0, scene.size.width, scene.size.height, 0, 0, drawable.width, drawable.height,
-                          GL_COLOR_BUFFER_BIT, scene.size == drawable ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, out);
+        glViewport(0, 0, output.width, output.height);
+        glUseProgram(program);
+        glBindVertexArray(fullScreenVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        if (program == resolveProgram) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    }
 
-        // The screen canvases at full resolution, in window pixels with y up.
-        glBindFramebuffer(GL_FRAMEBUFFER, finished.fbo);
-        glViewport(0, 0, drawable.width, drawable.height);
+    // Draws `frame` into the framebuffer `out` of `output` pixels: the 3D scene and the world
+    // canvases, brought onto the output, then the screen canvases over them at full resolution.
+    bool DrawTo(const RenderFrame& frame, GLuint out, RenderSize output, const QualityLevel& level) {
+        if (!EnsureTargets(output, level)) {
+            Log::Error("Render: cannot make the off-screen framebuffers");
+            return false;
+        }
+        UploadUi(frame);
+        if (frame.camera.present) {
+            DrawScene(frame, output);
+            Composite(out, output);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, out);
+            glViewport(0, 0, output.width, output.height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+
+        // The screen canvases, in window pixels with y up.
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(drawable.width), 0.0f,
-                                            static_cast<float>(drawable.height), -1.0f, 1.0f);
-        for (const UiDrawList& list : frame.screenCanvases) DrawUi(list, pixels);
+        const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(output.width), 0.0f,
+                                            static_cast<float>(output.height), -1.0f, 1.0f);
+        DrawUi(frame.screenCanvases, screenRanges, [&](const UiDrawList&) { return pixels; });
         glDisable(GL_BLEND);
+        return true;
+    }
+
+    // Draws straight into the window's image, which Present then shows.
+    void Render(const RenderFrame& frame) {
+        const RenderSize drawable = Drawable();
+        if (drawable.width <= 0 || drawable.height <= 0) return;  // minimised: keep the last frame
+        Sweep();
+        if (!DrawTo(frame, 0, drawable, quality)) return;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        last = frame;
+        lastSize = drawable;
+        lastQuality = quality;
         haveFrame = true;
         ReportErrors();
     }
@@ -545,28 +852,29 @@ struct OpenGLRenderer::Impl {
         }
     }
 
-    void Present() {
-        if (haveFrame) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, finished.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, finished.size.width, finished.size.height, 0, 0, finished.size.width,
-                              finished.size.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
-        window.Present();
-    }
+    void Present() { window.Present(); }
 
+    // Draws the kept frame again into an image of its own and reads that: the same drawing
+    // gives the same pixels, and the normal path never has to copy or read anything back.
     PixelBuffer ReadPixels() {
         PixelBuffer out;
         if (!haveFrame) return out;
-        out.width = finished.size.width;
-        out.height = finished.size.height;
+        if (!capture.fbo || capture.size != lastSize) {
+            if (!capture.Make(lastSize, 0, false, false)) {
+                Log::Error("Render: cannot make the framebuffer to read the frame back from");
+                return out;
+            }
+        }
+        if (!DrawTo(last, capture.fbo, lastSize, lastQuality)) return out;
+        out.width = lastSize.width;
+        out.height = lastSize.height;
         const size_t row = static_cast<size_t>(out.width) * 4;
         std::vector<uint8_t> bottomUp(row * static_cast<size_t>(out.height));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, finished.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, capture.fbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ReportErrors();
         out.rgba.resize(bottomUp.size());
         for (int y = 0; y < out.height; ++y)
             std::copy_n(&bottomUp[static_cast<size_t>(out.height - 1 - y) * row], row,
