@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "e2e/Pixels.hpp"
 #include "XvfbGlLeaks.hpp"
 #include "XvfbServer.hpp"
 #include "engine/core/World.hpp"
@@ -34,20 +35,9 @@ using testing_support::ScopedEnv;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb At(const engine::PixelBuffer& p, int x, int yFromTop) {
-    const size_t i =
-        (static_cast<size_t>(yFromTop) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
-    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
-}
-
-bool Near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
+using e2e::At;
+using e2e::Near;
+using e2e::Rgb;
 
 Rgb ToRgb(const Color& c) {
     return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),

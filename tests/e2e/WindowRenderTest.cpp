@@ -1,6 +1,7 @@
 // The real window on a private Xvfb display with Mesa's software OpenGL: a lit box and a
 // screen canvas with a panel and a text label are drawn, read back and looked at; and a
 // window asked for where there is no display fails with a reason.
+#include "e2e/Pixels.hpp"
 #include "support/ScopedEnv.hpp"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -34,20 +35,9 @@ using engine::Color;
 
 using testing_support::ScopedEnv;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb At(const engine::PixelBuffer& p, int x, int yFromTop) {
-    const size_t i =
-        (static_cast<size_t>(yFromTop) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
-    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
-}
-
-bool Near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
+using e2e::At;
+using e2e::Near;
+using e2e::Rgb;
 
 int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
