@@ -1,7 +1,9 @@
 #include "leaderboard/Identity.hpp"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
+
+#include <cerrno>
 
 #include <array>
 #include <system_error>
@@ -46,6 +48,16 @@ std::optional<std::array<unsigned char, kSecretBytes>> FromHex(std::string_view 
 }
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+// Fills `bytes` from the kernel's random source (getrandom blocks only until it is seeded,
+// once after boot; a request this small is never cut short).
+bool DrawRandom(std::array<unsigned char, kSecretBytes>& bytes) {
+    ssize_t got;
+    do {
+        got = getrandom(bytes.data(), bytes.size(), 0);
+    } while (got < 0 && errno == EINTR);
+    return got == static_cast<ssize_t>(bytes.size());
+}
 
 }  // namespace
 
@@ -101,7 +113,7 @@ Identity Identity::LoadOrCreate(const std::filesystem::path& dataDir) {
 
     std::filesystem::create_directories(dataDir, ec);
     std::array<unsigned char, kSecretBytes> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    if (!DrawRandom(bytes)) {
         engine::Log::Error("Leaderboard: cannot draw a random identity; no identity this run");
         return {};
     }

@@ -11,6 +11,7 @@
 
 #include "engine/audio/NullAudioBackend.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/platform/SharedLibrary.hpp"
 
 namespace engine {
 namespace {
@@ -18,6 +19,51 @@ namespace {
 // Clips made from a length only are silence at this rate: 16-bit zeros, 2 kB a second, and
 // still a millisecond's precision in their position.
 constexpr int kSilenceRate = 1000;
+
+// OpenAL Soft is opened on first use instead of linked: it brings the sound servers' client
+// libraries and their codecs, loading time a headless run never needs.
+#define ESGABUS_AL_FUNCTIONS(X)                                                                     \
+    X(alBufferData)                                                                                 \
+    X(alDeleteBuffers)                                                                              \
+    X(alDeleteSources)                                                                              \
+    X(alGenBuffers)                                                                                 \
+    X(alGenSources)                                                                                 \
+    X(alGetEnumValue)                                                                               \
+    X(alGetError)                                                                                   \
+    X(alGetSourcef)                                                                                 \
+    X(alGetSourcei)                                                                                 \
+    X(alIsExtensionPresent)                                                                         \
+    X(alSource3f)                                                                                   \
+    X(alSourcePlay)                                                                                 \
+    X(alSourceStop)                                                                                 \
+    X(alSourcef)                                                                                    \
+    X(alSourcei)                                                                                    \
+    X(alcCloseDevice)                                                                               \
+    X(alcCreateContext)                                                                             \
+    X(alcDestroyContext)                                                                            \
+    X(alcGetCurrentContext)                                                                         \
+    X(alcMakeContextCurrent)                                                                        \
+    X(alcOpenDevice)
+
+struct OpenALLibrary {
+#define ESGABUS_AL_POINTER(name) decltype(&::name) name = nullptr;
+    ESGABUS_AL_FUNCTIONS(ESGABUS_AL_POINTER)
+#undef ESGABUS_AL_POINTER
+};
+
+const OpenALLibrary* LoadOpenAL(std::string* error = nullptr) {
+    static const LibraryTable<OpenALLibrary> loaded("libopenal.so.1", [](const SharedLibrary& library, OpenALLibrary& al) {
+#define ESGABUS_AL_BIND(name) \
+    if (!library.Bind(al.name, #name)) return #name;
+        ESGABUS_AL_FUNCTIONS(ESGABUS_AL_BIND)
+#undef ESGABUS_AL_BIND
+        return static_cast<const char*>(nullptr);
+    });
+    return loaded.Get(error);
+}
+
+// OpenAL's functions; loaded by CreateOrNull before anything else here runs.
+const OpenALLibrary& Api() { return *LoadOpenAL(); }
 
 }  // namespace
 
@@ -45,21 +91,21 @@ struct OpenALBackend::State {
 
     ~State() {
         if (!context) {
-            if (device) alcCloseDevice(device);
+            if (device) Api().alcCloseDevice(device);
             return;
         }
         Bind();
-        for (ALuint source : sources) alSourceStop(source);
-        if (!sources.empty()) alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
-        for (auto& [clip, entry] : buffers) alDeleteBuffers(1, &entry.buffer);
-        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
-        alcCloseDevice(device);
+        for (ALuint source : sources) Api().alSourceStop(source);
+        if (!sources.empty()) Api().alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
+        for (auto& [clip, entry] : buffers) Api().alDeleteBuffers(1, &entry.buffer);
+        if (Api().alcGetCurrentContext() == context) Api().alcMakeContextCurrent(nullptr);
+        Api().alcDestroyContext(context);
+        Api().alcCloseDevice(device);
     }
 
     // AL calls act on the current context; another backend may have made its own current.
     void Bind() const {
-        if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+        if (Api().alcGetCurrentContext() != context) Api().alcMakeContextCurrent(context);
     }
 
     Voice* Find(VoiceId id) {
@@ -70,14 +116,14 @@ struct OpenALBackend::State {
 
     bool Sounding(const Voice& v) const {
         ALint state = AL_STOPPED;
-        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        Api().alGetSourcei(v.source, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
     }
 
     // Detaches the voice's buffer and gives its source back to the pool.
     void Release(const Voice& v) {
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
+        Api().alSourceStop(v.source);
+        Api().alSourcei(v.source, AL_BUFFER, 0);
         freeSources.push_back(v.source);
     }
 
@@ -86,33 +132,33 @@ struct OpenALBackend::State {
         auto found = buffers.find(clip.get());
         if (found != buffers.end()) {
             if (!found->second.clip.expired()) return found->second.buffer;
-            alDeleteBuffers(1, &found->second.buffer);
+            Api().alDeleteBuffers(1, &found->second.buffer);
             buffers.erase(found);
         }
-        alGetError();
+        Api().alGetError();
         ALuint buffer = 0;
-        alGenBuffers(1, &buffer);
-        if (alGetError() != AL_NO_ERROR) return 0;
+        Api().alGenBuffers(1, &buffer);
+        if (Api().alGetError() != AL_NO_ERROR) return 0;
 
         const std::vector<float>& samples = clip->samples();
         if (!samples.empty() && clip->sampleRate() > 0 && floatFormat != AL_NONE) {
-            alBufferData(buffer, floatFormat, samples.data(),
+            Api().alBufferData(buffer, floatFormat, samples.data(),
                          static_cast<ALsizei>(samples.size() * sizeof(float)), clip->sampleRate());
         } else if (!samples.empty() && clip->sampleRate() > 0) {
             std::vector<int16_t> pcm(samples.size());
             for (std::size_t i = 0; i < samples.size(); ++i)
                 pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
-            alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+            Api().alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
                          static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sampleRate());
         } else {
             // At least one sample: an empty buffer cannot be played, and the clip still ends at once.
             auto count = std::max<long>(std::lround(static_cast<double>(clip->length()) * kSilenceRate), 1);
             std::vector<int16_t> silence(static_cast<std::size_t>(count), 0);
-            alBufferData(buffer, AL_FORMAT_MONO16, silence.data(),
+            Api().alBufferData(buffer, AL_FORMAT_MONO16, silence.data(),
                          static_cast<ALsizei>(silence.size() * sizeof(int16_t)), kSilenceRate);
         }
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteBuffers(1, &buffer);
+        if (Api().alGetError() != AL_NO_ERROR) {
+            Api().alDeleteBuffers(1, &buffer);
             Log::Error("Audio: the device refused the clip \"" + clip->name() + "\"");
             return 0;
         }
@@ -126,23 +172,25 @@ std::unique_ptr<AudioBackend> OpenALBackend::CreateOrNull(std::string* why) {
         if (why) *why = std::move(reason);
         return nullptr;
     };
+    std::string loadError;
+    if (!LoadOpenAL(&loadError)) return fail("OpenAL cannot be loaded (" + loadError + ")");
     auto state = std::make_unique<State>();
-    state->device = alcOpenDevice(nullptr);
+    state->device = Api().alcOpenDevice(nullptr);
     if (!state->device) return fail("the default device did not open");
-    state->context = alcCreateContext(state->device, nullptr);
+    state->context = Api().alcCreateContext(state->device, nullptr);
     if (!state->context) return fail("no context could be made on the device");
-    if (!alcMakeContextCurrent(state->context)) return fail("the device's context could not be made current");
+    if (!Api().alcMakeContextCurrent(state->context)) return fail("the device's context could not be made current");
 
-    if (alIsExtensionPresent("AL_EXT_FLOAT32")) state->floatFormat = alGetEnumValue("AL_FORMAT_MONO_FLOAT32");
+    if (Api().alIsExtensionPresent("AL_EXT_FLOAT32")) state->floatFormat = Api().alGetEnumValue("AL_FORMAT_MONO_FLOAT32");
     // Each voice a plain, unplaced source: at the listener, never attenuated by distance.
-    alGetError();
+    Api().alGetError();
     for (int i = 0; i < kMaxVoices; ++i) {
         ALuint source = 0;
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR) break;  // a device may give fewer; the pool is what it gives
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(source, AL_POSITION, 0, 0, 0);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 0);
+        Api().alGenSources(1, &source);
+        if (Api().alGetError() != AL_NO_ERROR) break;  // a device may give fewer; the pool is what it gives
+        Api().alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        Api().alSource3f(source, AL_POSITION, 0, 0, 0);
+        Api().alSourcef(source, AL_ROLLOFF_FACTOR, 0);
         state->sources.push_back(source);
     }
     if (state->sources.empty()) return fail("the device gave no sources");
@@ -163,11 +211,11 @@ VoiceId OpenALBackend::Start(std::shared_ptr<const AudioClip> clip, const VoiceP
     if (!buffer) return 0;
     ALuint source = s.freeSources.back();
     s.freeSources.pop_back();
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(source, AL_GAIN, std::max(params.Gain(), 0.0f));
-    alSourcef(source, AL_PITCH, std::max(params.pitch, 0.0f));
-    alSourcei(source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
-    alSourcePlay(source);
+    Api().alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    Api().alSourcef(source, AL_GAIN, std::max(params.Gain(), 0.0f));
+    Api().alSourcef(source, AL_PITCH, std::max(params.pitch, 0.0f));
+    Api().alSourcei(source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
+    Api().alSourcePlay(source);
     VoiceId id = s.nextId++;
     s.voices.push_back({id, source, std::move(clip)});
     return id;
@@ -185,17 +233,17 @@ void OpenALBackend::Stop(VoiceId voice) {
 
 void OpenALBackend::SetGain(VoiceId voice, float gain) {
     state_->Bind();
-    if (State::Voice* v = state_->Find(voice)) alSourcef(v->source, AL_GAIN, std::max(gain, 0.0f));
+    if (State::Voice* v = state_->Find(voice)) Api().alSourcef(v->source, AL_GAIN, std::max(gain, 0.0f));
 }
 
 void OpenALBackend::SetPitch(VoiceId voice, float pitch) {
     state_->Bind();
-    if (State::Voice* v = state_->Find(voice)) alSourcef(v->source, AL_PITCH, std::max(pitch, 0.0f));
+    if (State::Voice* v = state_->Find(voice)) Api().alSourcef(v->source, AL_PITCH, std::max(pitch, 0.0f));
 }
 
 void OpenALBackend::SetLooping(VoiceId voice, bool loop) {
     state_->Bind();
-    if (State::Voice* v = state_->Find(voice)) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (State::Voice* v = state_->Find(voice)) Api().alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 bool OpenALBackend::IsPlaying(VoiceId voice) const {
@@ -209,7 +257,7 @@ double OpenALBackend::Position(VoiceId voice) const {
     const State::Voice* v = state_->Find(voice);
     if (!v || !state_->Sounding(*v)) return 0.0;
     ALfloat seconds = 0;
-    alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
+    Api().alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
@@ -223,7 +271,7 @@ void OpenALBackend::Update(float /*realSeconds*/) {
     });
     std::erase_if(s.buffers, [](const auto& entry) {
         if (!entry.second.clip.expired()) return false;
-        alDeleteBuffers(1, &entry.second.buffer);
+        Api().alDeleteBuffers(1, &entry.second.buffer);
         return true;
     });
 }

@@ -1,13 +1,12 @@
 #include "engine/input/SdlInput.hpp"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "engine/input/InputSystem.hpp"
+#include "engine/platform/SdlLibrary.hpp"
 
 namespace engine {
 namespace {
@@ -109,6 +108,11 @@ bool ControllerButton(Uint8 button, GamepadButton& out) {
 // SDL axes run -32768..32767 with y growing downward; ours run -1..1 with y up.
 float Axis(Sint16 value) { return std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f); }
 
+// SDL's functions. The events fed here come from SDL, so it is loaded by then; without it
+// (events made by hand) nothing is opened, and the calls on opened devices never happen.
+bool HaveSdl() { return LoadSdl() != nullptr; }
+const SdlLibrary& Api() { return *LoadSdl(); }
+
 }  // namespace
 
 struct SdlInput::Handles {
@@ -118,20 +122,20 @@ struct SdlInput::Handles {
 
     bool IsController(SDL_JoystickID id) const {
         return std::any_of(controllers.begin(), controllers.end(), [id](SDL_GameController* c) {
-            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+            return Api().SDL_JoystickInstanceID(Api().SDL_GameControllerGetJoystick(c)) == id;
         });
     }
 };
 
 SdlInput::SdlInput(InputSystem& input) : input_(input), handles_(std::make_unique<Handles>()) {
-    if (SDL_GetNumTouchDevices() > 0) input_.touchscreen().SetPresent(true);
+    if (HaveSdl() && Api().SDL_GetNumTouchDevices() > 0) input_.touchscreen().SetPresent(true);
 }
 
 SdlInput::~SdlInput() {
     // After SDL_Quit the handles are gone with SDL; closing them again would touch freed memory.
-    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
-    for (SDL_GameController* c : handles_->controllers) SDL_GameControllerClose(c);
-    for (SDL_Joystick* j : handles_->joysticks) SDL_JoystickClose(j);
+    if (!HaveSdl() || !Api().SDL_WasInit(SDL_INIT_JOYSTICK)) return;
+    for (SDL_GameController* c : handles_->controllers) Api().SDL_GameControllerClose(c);
+    for (SDL_Joystick* j : handles_->joysticks) Api().SDL_JoystickClose(j);
 }
 
 void SdlInput::Feed(const void* sdlEvent) {
@@ -199,15 +203,16 @@ void SdlInput::Feed(const void* sdlEvent) {
         }
 
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+            if (!HaveSdl()) break;
+            if (SDL_GameController* c = Api().SDL_GameControllerOpen(e.cdevice.which)) {
                 h.controllers.push_back(c);
                 input_.gamepad().SetPresent(true);
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             std::erase_if(h.controllers, [&e](SDL_GameController* c) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
-                SDL_GameControllerClose(c);
+                if (Api().SDL_JoystickInstanceID(Api().SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+                Api().SDL_GameControllerClose(c);
                 return true;
             });
             if (h.controllers.empty()) input_.gamepad().SetPresent(false);
@@ -238,8 +243,8 @@ void SdlInput::Feed(const void* sdlEvent) {
         // Game controllers are joysticks to SDL too: their joystick events are left to the
         // controller events above.
         case SDL_JOYDEVICEADDED:
-            if (SDL_IsGameController(e.jdevice.which)) break;
-            if (SDL_Joystick* j = SDL_JoystickOpen(e.jdevice.which)) {
+            if (!HaveSdl() || Api().SDL_IsGameController(e.jdevice.which)) break;
+            if (SDL_Joystick* j = Api().SDL_JoystickOpen(e.jdevice.which)) {
                 h.joysticks.push_back(j);
                 input_.joystick().SetPresent(true);
             }
@@ -247,8 +252,8 @@ void SdlInput::Feed(const void* sdlEvent) {
         case SDL_JOYDEVICEREMOVED: {
             auto before = h.joysticks.size();
             std::erase_if(h.joysticks, [&e](SDL_Joystick* j) {
-                if (SDL_JoystickInstanceID(j) != e.jdevice.which) return false;
-                SDL_JoystickClose(j);
+                if (Api().SDL_JoystickInstanceID(j) != e.jdevice.which) return false;
+                Api().SDL_JoystickClose(j);
                 return true;
             });
             if (before != h.joysticks.size() && h.joysticks.empty()) input_.joystick().SetPresent(false);

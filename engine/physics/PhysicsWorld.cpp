@@ -109,10 +109,20 @@ namespace {
 Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
 btTransform ToBt(const Pose& pose) { return btTransform(ToBt(pose.rotation), ToBt(pose.position)); }
 
+// Bullet's contact and algorithm pools, made and threaded whole at start. Its default of 4096
+// each is megabytes touched before the first frame; a shop has far fewer touching pairs, and
+// a full pool falls back to the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::State {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -1,14 +1,20 @@
 #include "engine/platform/Window.hpp"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "engine/core/World.hpp"
+#include "engine/platform/SdlLibrary.hpp"
 
 namespace engine {
+namespace {
+
+// SDL's functions; loaded by Create before anything else here runs.
+const SdlLibrary& Api() { return *LoadSdl(); }
+
+}  // namespace
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -16,19 +22,19 @@ struct Window::Impl {
     bool vsync = false;
 
     ~Impl() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
+        if (context) Api().SDL_GL_DeleteContext(context);
+        if (window) Api().SDL_DestroyWindow(window);
         // Balances the SDL_InitSubSystem of Create; other users of SDL keep their own count.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Api().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last user gone: release SDL's global state too (its D-Bus connection, among others).
-        if (SDL_WasInit(0) == 0) SDL_Quit();
+        if (Api().SDL_WasInit(0) == 0) Api().SDL_Quit();
     }
 };
 
 namespace {
 
 std::string SdlError() {
-    const char* e = SDL_GetError();
+    const char* e = Api().SDL_GetError();
     return e && *e ? e : "no reason given";
 }
 
@@ -39,42 +45,44 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* 
         if (error) *error = "Window: " + why;
         return nullptr;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    std::string why;
+    if (!LoadSdl(&why)) return fail("SDL cannot be loaded (" + why + ")");
+    if (Api().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("no display to open a window on (" + SdlError() + ")");
     // Without a display SDL quietly falls back to its invisible drivers; a game nobody can see
     // is no window. They stay usable when asked for by name.
-    const char* current = SDL_GetCurrentVideoDriver();
+    const char* current = Api().SDL_GetCurrentVideoDriver();
     const std::string_view driver = current ? current : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* asked = Api().SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Api().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
     }
     // From here on the Impl's destructor undoes whatever part was made.
     auto impl = std::make_unique<Impl>();
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Api().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Api().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    Api().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Api().SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    Api().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Api().SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    Api().SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Api().SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     // The renderer draws into its own framebuffers (for the render scale and multisampling),
     // so the window's own needs neither depth nor samples.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    Api().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Api().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    impl->window = Api().SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     std::max(1, config.width), std::max(1, config.height), flags);
     if (!impl->window) return fail("cannot open the window (" + SdlError() + ")");
-    impl->context = SDL_GL_CreateContext(impl->window);
+    impl->context = Api().SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail("cannot create an OpenGL 3.3 core context (" + SdlError() + ")");
-    if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
+    if (Api().SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
         return fail("cannot make the OpenGL context current (" + SdlError() + ")");
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
         return fail("the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
@@ -91,7 +99,7 @@ Window::~Window() = default;
 
 void Window::PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (Api().SDL_PollEvent(&event)) {
         // A listener may add or remove listeners; the ones present when the event came get it.
         std::vector<Listener> listeners = listeners_;
         for (const Listener& l : listeners)
@@ -107,7 +115,7 @@ void Window::HandleOwnEvent(const void* sdlEvent) {
         if (World* world = World::CurrentOrNull()) world->application().quitRequested = true;
         return;
     }
-    if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(impl_->window)) return;
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != Api().SDL_GetWindowID(impl_->window)) return;
     switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             closeRequested_ = true;
@@ -140,15 +148,15 @@ void Window::RemoveEventListener(int id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
-void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+void Window::Present() { Api().SDL_GL_SwapWindow(impl_->window); }
 
 void Window::SetVSync(bool on) {
     // Adaptive sync (-1) first where it is offered: a late frame is shown at once, not a
     // whole refresh later.
     if (on) {
-        impl_->vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+        impl_->vsync = Api().SDL_GL_SetSwapInterval(-1) == 0 || Api().SDL_GL_SetSwapInterval(1) == 0;
     } else {
-        SDL_GL_SetSwapInterval(0);
+        Api().SDL_GL_SetSwapInterval(0);
         impl_->vsync = false;
     }
 }
@@ -157,25 +165,25 @@ bool Window::vsync() const { return impl_->vsync; }
 
 int Window::width() const {
     int w = 0;
-    SDL_GetWindowSize(impl_->window, &w, nullptr);
+    Api().SDL_GetWindowSize(impl_->window, &w, nullptr);
     return w;
 }
 
 int Window::height() const {
     int h = 0;
-    SDL_GetWindowSize(impl_->window, nullptr, &h);
+    Api().SDL_GetWindowSize(impl_->window, nullptr, &h);
     return h;
 }
 
 int Window::drawableWidth() const {
     int w = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, nullptr);
+    Api().SDL_GL_GetDrawableSize(impl_->window, &w, nullptr);
     return w;
 }
 
 int Window::drawableHeight() const {
     int h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, nullptr, &h);
+    Api().SDL_GL_GetDrawableSize(impl_->window, nullptr, &h);
     return h;
 }
 

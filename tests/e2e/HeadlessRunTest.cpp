@@ -42,8 +42,9 @@ struct RunResult {
     }
 };
 
-// Runs the game binary with `args`; stdout is dropped, stderr (the log) is captured.
-RunResult RunGame(const std::vector<std::string>& args) {
+// Runs the game binary with `args` and this process's environment plus `extraEnv`
+// ("NAME=value"); stdout is dropped, stderr (the log) is captured.
+RunResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
     RunResult result;
     int err[2];
     if (::pipe(err) != 0) return result;
@@ -60,8 +61,14 @@ RunResult RunGame(const std::vector<std::string>& args) {
     for (auto& arg : argvStore) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> envStore(extraEnv);
+    std::vector<char*> env;
+    for (auto& entry : envStore) env.push_back(entry.data());
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(nullptr);
+
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, ESGABUS_BINARY, &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, ESGABUS_BINARY, &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(err[1]);
     if (spawned != 0) {
@@ -131,6 +138,18 @@ TEST(HeadlessRun, AStartWithASaveFileKeepsThePreferencesAndTheMoney) {
     EXPECT_EQ(ReadBytes(save), "{\n    \"playerMoney\": 6003\n}") << "quitting writes the same money back";
     EXPECT_NE(ReadBytes(dir.Path() / "prefs.json").find("\"PlayerName\":\"Budi\""), std::string::npos)
         << ReadBytes(dir.Path() / "prefs.json");
+}
+
+// A headless start must not pay for the display and sound libraries (and the dozens they
+// pull in): they are opened only when a window or a sound device is asked for.
+TEST(HeadlessRun, AHeadlessStartLoadsNoDisplayOrSoundLibrary) {
+    testing_support::TempDirectory dir;
+    RunResult run = RunGame({"--headless", "--frames", "2", "--data-dir", dir.Path().string()}, {"LD_DEBUG=files"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.All();
+    ASSERT_TRUE(run.AnyContains("file=libc.so.6")) << "the loader's report is there to be read\n" << run.All();
+    for (const char* library : {"libSDL2", "libopenal", "libX11", "libwayland", "libpulse", "libasound"})
+        EXPECT_FALSE(run.AnyContains(std::string("file=") + library)) << library << " was loaded";
 }
 
 }  // namespace
