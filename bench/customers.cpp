@@ -4,9 +4,10 @@
 //  - BM_CustomerFrame/N: one whole frame (World::Step) of the shop with N active customers made
 //    from the scene's templates, dressed by the scene's appearance randomiser, each with an order:
 //    they walk on the nav mesh (with the walk pose), stand a moment on arrival (bubble shown,
-//    turning to the player, idle pose), then walk on to another random point. The shop cannot
-//    hold a thousand people, so they walk on a plaza beside it, sized for one customer per 10
-//    square units (at least 20 x 20), so that the crowd is as dense for every N. N = 0 is the
+//    turning to the player, idle pose), then walk on to another random point at most 8 units
+//    away. The shop cannot hold a thousand people, so they walk on a plaza beside it, sized for
+//    one customer per 10 square units (at least 20 x 20), so that the crowd is as dense and the
+//    walks are as long for every N: only the number of customers grows. N = 0 is the
 //    scene alone. "us_per_frame" is the frame in microseconds. Goal: at most 1 ms at 100,
 //    growing linearly.
 #include <benchmark/benchmark.h>
@@ -64,6 +65,8 @@ void BM_ShopNavMeshBuild(benchmark::State& state) {
 BENCHMARK(BM_ShopNavMeshBuild)->Unit(benchmark::kMillisecond);
 
 constexpr float kSquarePerCustomer = 10;
+// How far one errand goes at most, across and along.
+constexpr float kErrandReach = 8;
 // The plaza lies beside the shop, x from kPlazaEdge on, centred on z = 0.
 constexpr float kPlazaEdge = 20;
 
@@ -74,12 +77,19 @@ public:
         if (customer->isWalking) return;
         if ((pause -= engine::Time::deltaTime()) > 0) return;
         pause = std::uniform_real_distribution<float>(0.5f, 2.0f)(*rng);
-        customer->SetMoveTarget(Point(*rng, half));
+        customer->SetMoveTarget(Near(*rng, half, customer->transform().position()));
     }
     // A random point of a plaza `half` wide on each side of its middle.
     static Vector3 Point(std::mt19937& rng, float half) {
         std::uniform_real_distribution<float> along(-half + 1, half - 1);
         return {kPlazaEdge + half + along(rng), 0, along(rng)};
+    }
+    // A random point of the plaza within kErrandReach of `from`.
+    static Vector3 Near(std::mt19937& rng, float half, const Vector3& from) {
+        std::uniform_real_distribution<float> step(-kErrandReach, kErrandReach);
+        const float middle = kPlazaEdge + half;
+        return {std::clamp(from.x + step(rng), middle - half + 1, middle + half - 1), 0,
+                std::clamp(from.z + step(rng), -half + 1, half - 1)};
     }
     NpcCustomer* customer = nullptr;
     std::mt19937* rng = nullptr;

@@ -86,10 +86,15 @@ bool Animator::Read(std::string_view name) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
     const int i = FindParameter(name);
-    if (i >= 0)
-        parameters_[static_cast<size_t>(i)].value = value;
-    else
+    if (i < 0) {
         parameters_.push_back({std::string(name), value});
+        settled_ = false;
+        return;
+    }
+    bool& current = parameters_[static_cast<size_t>(i)].value;
+    if (current == value) return;
+    current = value;
+    settled_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const { return Read(name); }
@@ -98,10 +103,12 @@ void Animator::SetTrigger(std::string_view name) { SetBool(name, true); }
 
 void Animator::ResetTrigger(std::string_view name) {
     const int i = FindParameter(name);
-    if (i >= 0)
+    if (i >= 0) {
         parameters_[static_cast<size_t>(i)].value = false;
-    else
+        settled_ = false;
+    } else {
         Read(name);  // warns
+    }
 }
 
 bool Animator::GetTrigger(std::string_view name) const { return Read(name); }
@@ -109,6 +116,7 @@ bool Animator::GetTrigger(std::string_view name) const { return Read(name); }
 int Animator::AddState(State state) {
     states_.push_back(std::move(state));
     resolved_ = false;
+    settled_ = false;
     return static_cast<int>(states_.size()) - 1;
 }
 
@@ -120,6 +128,7 @@ void Animator::AddTransition(std::string from, std::string to, std::vector<Condi
     t.conditions = std::move(conditions);
     transitions_.push_back(std::move(t));
     resolved_ = false;
+    settled_ = false;
 }
 
 void Animator::SetDefaultState(std::string name) { defaultState_ = std::move(name); }
@@ -173,16 +182,22 @@ void Animator::Evaluate(float deltaTime) {
         stateTime_ += deltaTime;
     }
 
-    for (Transition& t : transitions_) {
-        if (t.toIndex < 0) continue;
-        if (t.any ? t.toIndex == current_ : t.fromIndex != current_) continue;
-        if (!Holds(t)) continue;
-        for (size_t k = 0; k < t.conditions.size(); ++k)
-            if (t.conditions[k].kind == Condition::Trigger)
-                parameters_[static_cast<size_t>(t.parameterIndex[k])].value = false;
-        current_ = t.toIndex;
-        stateTime_ = 0;
-        break;
+    // Conditions read parameters only: with no parameter changed and no state entered since
+    // a scan that took nothing, nothing can be taken now either.
+    if (!settled_) {
+        settled_ = true;
+        for (Transition& t : transitions_) {
+            if (t.toIndex < 0) continue;
+            if (t.any ? t.toIndex == current_ : t.fromIndex != current_) continue;
+            if (!Holds(t)) continue;
+            for (size_t k = 0; k < t.conditions.size(); ++k)
+                if (t.conditions[k].kind == Condition::Trigger)
+                    parameters_[static_cast<size_t>(t.parameterIndex[k])].value = false;
+            current_ = t.toIndex;
+            stateTime_ = 0;
+            settled_ = false;  // the new state's own transitions are tried next frame
+            break;
+        }
     }
 
     // States live in a deque, so a pose that adds states does not pull itself away.

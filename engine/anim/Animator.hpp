@@ -94,6 +94,7 @@ private:
     int current_ = -1;
     float stateTime_ = 0;
     bool resolved_ = false;
+    bool settled_ = false;  // the last scan took no transition, and nothing changed since
     mutable std::vector<std::string> warned_;
 };
 

@@ -26,8 +26,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component whose class has no Update (or LateUpdate) of its own meets these once: the
+    // world then stops calling it in that pass.
+    virtual void Update() { noFramePass_ |= kNoUpdate; }
+    virtual void LateUpdate() { noFramePass_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -68,7 +70,10 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and no OnDisable since
     bool inStartQueue_ = false;
     bool destroyQueued_ = false;
-    size_t updateSlot_ = 0;
+    static constexpr unsigned char kNoUpdate = 1, kNoLateUpdate = 2;
+    unsigned char noFramePass_ = 0;  // passes whose callback turned out to be the empty default
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    size_t frameSlot_[2] = {kNoSlot, kNoSlot};  // places in the world's Update and LateUpdate lists
 };
 
 }  // namespace engine

@@ -59,7 +59,7 @@ World::~World() {
     // objects, without callbacks; the scene is simply gone.
     routines_.reset();
     tweens_->Clear();
-    updateList_.clear();
+    for (auto& list : frameLists_) list.clear();
     startQueue_.clear();
     objects_.clear();
     services_.clear();
@@ -95,8 +95,10 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 void World::Register(Component& component) {
     // Components without per-frame work (renderers, colliders, UI data...) are never walked.
     if (!component.frameCallbacks_) return;
-    component.updateSlot_ = updateList_.size();
-    updateList_.push_back(&component);
+    for (int pass = 0; pass < 2; ++pass) {
+        component.frameSlot_[pass] = frameLists_[pass].size();
+        frameLists_[pass].push_back(&component);
+    }
     component.inStartQueue_ = true;
     startQueue_.push_back(&component);
 }
@@ -223,8 +225,7 @@ void World::DeleteObject(GameObject& go) {
     go.transform_->children_.clear();
     for (auto& c : go.components_) {
         if (c.get() == go.transform_ || !c->frameCallbacks_) continue;
-        updateList_[c->updateSlot_] = nullptr;
-        updateListHoles_ = true;
+        DropFromFrameLists(*c);
         if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
     }
     size_t index = go.worldIndex_;
@@ -254,10 +255,7 @@ void World::FlushDestroyed() {
             RunDeactivation(*c);
             if (c->awoken_) Guarded(go, "OnDestroy", [&] { c->OnDestroy(); });
             routines_->StopAllOf(*c);  // after its last callbacks, like an object's
-            if (c->frameCallbacks_) {
-                updateList_[c->updateSlot_] = nullptr;
-                updateListHoles_ = true;
-            }
+            if (c->frameCallbacks_) DropFromFrameLists(*c);
             if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
             std::erase_if(go.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -265,8 +263,11 @@ void World::FlushDestroyed() {
     }
     if (updateListHoles_) {
         updateListHoles_ = false;
-        std::erase(updateList_, static_cast<Component*>(nullptr));
-        for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = i;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<Component*>& list = frameLists_[pass];
+            std::erase(list, static_cast<Component*>(nullptr));
+            for (size_t i = 0; i < list.size(); ++i) list[i]->frameSlot_[pass] = i;
+        }
         std::erase(startQueue_, static_cast<Component*>(nullptr));
     }
 }
@@ -313,16 +314,35 @@ void World::RunStarts() {
     startQueue_.swap(waiting);
 }
 
+void World::DropFromFrameLists(Component& component) {
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t& slot = component.frameSlot_[pass];
+        if (slot == Component::kNoSlot) continue;
+        frameLists_[pass][slot] = nullptr;
+        slot = Component::kNoSlot;
+        updateListHoles_ = true;
+    }
+}
+
 void World::RunUpdates(bool late) {
-    const size_t count = updateList_.size();
+    const int pass = late ? 1 : 0;
+    const unsigned char empty = late ? Component::kNoLateUpdate : Component::kNoUpdate;
+    std::vector<Component*>& list = frameLists_[pass];
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = updateList_[i];
+        Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
         try {
             if (late)
                 c->LateUpdate();
             else
                 c->Update();
+            // The class has no callback for this pass: never walk it here again.
+            if (list[i] == c && (c->noFramePass_ & empty)) {
+                list[i] = nullptr;
+                c->frameSlot_[pass] = Component::kNoSlot;
+                updateListHoles_ = true;
+            }
         } catch (const std::exception& e) {
             Log::Error(std::string(late ? "LateUpdate" : "Update") + " of \"" + c->gameObject_->name +
                        "\" threw: " + e.what());

@@ -177,8 +177,11 @@ private:
 
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> updateList_;  // creation order; null where removed
+    // Components walked by the Update [0] and the LateUpdate [1] pass, in creation order; null
+    // where removed (destroyed, or found to have no callback of their own for the pass).
+    std::vector<Component*> frameLists_[2];
     bool updateListHoles_ = false;
+    void DropFromFrameLists(Component& component);
     std::vector<Component*> startQueue_;
     std::vector<Component*> deferredActivation_;
     int batchDepth_ = 0;

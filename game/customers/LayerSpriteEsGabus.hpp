@@ -8,8 +8,10 @@
 #include "engine/ui/Image.hpp"
 #include "game/core/ItemColor.hpp"
 
-class LayerSpriteEsGabus : public engine::Component {
+class LayerSpriteEsGabus final : public engine::Component {
 public:
+    LayerSpriteEsGabus() { SkipFrameCallbacks(); }  // data for CanvasNpc; nothing per frame
+
     std::vector<engine::Ref<engine::Image>> listImage;
 
     // Tints image i with the interface colour of entry i. An empty list changes nothing;

@@ -107,6 +107,31 @@ TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatTakesIt) {
     EXPECT_EQ(a.currentState(), "Idle");
 }
 
+TEST_F(AnimatorTest, QuietFramesDoNotHideALaterChangeAndTransitionsChainFrameByFrame) {
+    Animator& a = world.CreateObject("Chain").AddComponent<Animator>();
+    for (const char* name : {"A", "B", "C", "D"}) a.AddState({name, {}});
+    a.AddTransition("A", "B", {{"Go", Cond::IfTrue}});
+    a.AddTransition("B", "C", {});  // unconditional: taken the frame after B is entered
+    a.AddTransition("C", "D", {{"Go", Cond::IfTrue}});
+    a.SetBool("Go", false);
+    Frames(20);
+    EXPECT_EQ(a.currentState(), "A");
+    a.SetBool("Go", false);  // the same value again changes nothing
+    Frames(2);
+    EXPECT_EQ(a.currentState(), "A");
+    a.SetBool("Go", true);
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "B");
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "C");
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "D") << "one transition a frame, with no parameter changed in between";
+    // A transition added after the machine has settled is tried too.
+    a.AddTransition("D", "A", {{"Go", Cond::IfTrue}});
+    Frames(1);
+    EXPECT_EQ(a.currentState(), "A");
+}
+
 TEST_F(AnimatorTest, AnyStateTransitionsLeaveEveryStateButTheirTarget) {
     for (const char* any : {"Any", ""}) {
         SCOPED_TRACE(any);

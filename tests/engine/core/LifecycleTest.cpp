@@ -332,6 +332,66 @@ TEST_F(LifecycleTest, UpdatesRunInCreationOrderAndLateUpdatesAfterAll) {
                                     "S2:LateUpdate"}));
 }
 
+// Only Start of its own, or only one of the two per-frame callbacks.
+class StartsOnly : public engine::Component {
+public:
+    explicit StartsOnly(Journal& journal) : journal_(journal) {}
+    void Start() override { journal_.lines.push_back(gameObject().name + ":Start"); }
+
+private:
+    Journal& journal_;
+};
+class UpdatesOnly : public engine::Component {
+public:
+    explicit UpdatesOnly(Journal& journal) : journal_(journal) {}
+    void Update() override { journal_.lines.push_back(gameObject().name + ":Update"); }
+
+private:
+    Journal& journal_;
+};
+class LateOnly : public engine::Component {
+public:
+    explicit LateOnly(Journal& journal) : journal_(journal) {}
+    void LateUpdate() override { journal_.lines.push_back(gameObject().name + ":LateUpdate"); }
+
+private:
+    Journal& journal_;
+};
+
+TEST_F(LifecycleTest, ComponentsWithoutACallbackOfTheirOwnLeaveThatPassAndTheRestKeepTheirOrder) {
+    // The world stops walking a component in a pass its class has no callback for; what is
+    // left must still run every frame, in creation order, through destruction and activation.
+    Journal journal;
+    GameObject& a = world.CreateObject("A");
+    a.AddComponent<StartsOnly>(journal);
+    GameObject& b = world.CreateObject("B");
+    b.AddComponent<UpdatesOnly>(journal);
+    GameObject& c = world.CreateObject("C");
+    c.AddComponent<LateOnly>(journal);
+    GameObject& d = world.CreateObject("D");
+    d.AddComponent<Probe>(journal, "D");
+    GameObject& e = world.CreateObject("E");
+    e.AddComponent<UpdatesOnly>(journal);
+    e.SetActive(false);  // not met by any pass until it is active
+    world.Step();
+    EXPECT_EQ(journal.lines, (Lines{"D:Awake", "D:OnEnable", "A:Start", "D:Start", "B:Update", "D:Update",
+                                    "C:LateUpdate", "D:LateUpdate"}));
+    for (int frame = 0; frame < 3; ++frame) {
+        journal.Clear();
+        world.Step();
+        EXPECT_EQ(journal.lines, (Lines{"B:Update", "D:Update", "C:LateUpdate", "D:LateUpdate"})) << frame;
+    }
+    world.Destroy(b);
+    e.SetActive(true);
+    world.Step();
+    GameObject& f = world.CreateObject("F");
+    f.AddComponent<LateOnly>(journal);
+    journal.Clear();
+    world.Step();
+    EXPECT_EQ(journal.lines, (Lines{"D:Update", "E:Update", "C:LateUpdate", "D:LateUpdate", "F:LateUpdate"}))
+        << "B gone, E woken, F new: every pass still in creation order";
+}
+
 TEST_F(LifecycleTest, OneFrameRunsItsPhasesInTheWrittenOrder) {
     Journal journal;
     auto note = [&journal](const char* what) { return [&journal, what] { journal.lines.push_back(what); }; };
