@@ -42,8 +42,11 @@ private:
         const float dt = world_.time().deltaTime;
         // Animators switched on by a pose during the walk wait for the next frame.
         const size_t count = animators_.size();
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
+            // Animators live all over the heap: ask for a later one ahead.
+            if (i + 4 < count) __builtin_prefetch(animators_[i + 4]);
             if (Animator* animator = animators_[i]) animator->Evaluate(dt);
+        }
         if (holes_) {
             std::erase(animators_, nullptr);
             holes_ = false;

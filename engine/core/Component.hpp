@@ -36,7 +36,7 @@ public:
     virtual void OnApplicationQuit() {}
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     World& world() const;
 
     bool enabled() const { return enabled_; }
@@ -64,6 +64,7 @@ private:
 
     bool frameCallbacks_ = true;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // its object's, kept here to save a step on every use
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -8,6 +8,7 @@ GameObject::GameObject(World& world, std::string objectName) : name(std::move(ob
     auto transform = std::make_unique<Transform>();
     transform_ = transform.get();
     transform_->gameObject_ = this;
+    transform_->transform_ = transform_;
     components_.push_back(std::move(transform));
 }
 
@@ -23,12 +24,11 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
+    c.transform_ = transform_;
     components_.push_back(std::move(component));
     world_->Register(c);
     if (activeInHierarchy_) world_->Activated(c);
 }
-
-Transform& Component::transform() const { return gameObject_->transform(); }
 
 World& Component::world() const { return gameObject_->world(); }
 

@@ -314,6 +314,11 @@ void World::RunStarts() {
     startQueue_.swap(waiting);
 }
 
+namespace {
+// How many components ahead the frame loops ask the memory for.
+constexpr size_t kPrefetchAhead = 4;
+}  // namespace
+
 void World::DropFromFrameLists(Component& component) {
     for (int pass = 0; pass < 2; ++pass) {
         size_t& slot = component.frameSlot_[pass];
@@ -330,8 +335,11 @@ void World::RunUpdates(bool late) {
     std::vector<Component*>& list = frameLists_[pass];
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
+        // The list holds pointers to objects all over the heap: ask for a later one ahead.
+        if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead]);
         Component* c = list[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        // OnEnable ran and no OnDisable since: enabled, on an object active in the hierarchy.
+        if (!c || !c->started_ || !c->enabledCalled_) continue;
         try {
             if (late)
                 c->LateUpdate();

@@ -462,9 +462,14 @@ void NavMeshWorld::Step() {
     const float dt = world_.time().deltaTime;
 
     // Teleports: a Transform moved by code since the last write puts the agent where it was
-    // moved to (or, off the mesh, takes it off until it is moved again).
-    for (int idx : st.active) {
-        AgentSlot& s = st.slots[static_cast<size_t>(idx)];
+    // moved to (or, off the mesh, takes it off until it is moved again). The agents and their
+    // transforms are all over the heap: ask for them a few agents ahead.
+    const size_t activeCount = st.active.size();
+    for (size_t a = 0; a < activeCount; ++a) {
+        if (a + 4 < activeCount) __builtin_prefetch(st.slots[static_cast<size_t>(st.active[a + 4])].agent);
+        if (a + 2 < activeCount)
+            __builtin_prefetch(&st.slots[static_cast<size_t>(st.active[a + 2])].agent->transform());
+        AgentSlot& s = st.slots[static_cast<size_t>(st.active[a])];
         const Vector3 p = s.agent->transform().position();
         if (p == s.written) continue;
         s.written = p;

@@ -358,8 +358,28 @@ void PhysicsWorld::Rebuild(Entry& entry) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    for (auto& owned : state_->entries) {
-        Entry& entry = *owned;
+    // Every entry leads through its object, transform, colliders and Bullet objects, each
+    // somewhere else on the heap: ask for them a few entries ahead, one link per stage, so
+    // that a large crowd waits on memory once rather than at every link.
+    const std::vector<std::unique_ptr<Entry>>& entries = state_->entries;
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) __builtin_prefetch(entries[i + 8].get());
+        if (i + 4 < count) {
+            const Entry& ahead = *entries[i + 4];
+            __builtin_prefetch(ahead.object);
+            if (!ahead.parts.empty()) __builtin_prefetch(ahead.parts.front().get());
+        }
+        if (i + 2 < count) {
+            const Entry& ahead = *entries[i + 2];
+            __builtin_prefetch(&ahead.object->transform());
+            if (!ahead.parts.empty()) {
+                const Part& part = *ahead.parts.front();
+                __builtin_prefetch(part.collider);
+                __builtin_prefetch(part.object.get());
+            }
+        }
+        Entry& entry = *entries[i];
         const GameObject& go = *entry.object;
         const Transform& t = go.transform();
         // A dirty entry's parts may name colliders that are gone: test it before reading them.
