@@ -92,6 +92,8 @@ struct Mover {
     Vector3 vel;  // horizontal
     float radius = 0;
     float height = 0;
+    float speed = 0;  // the agent's, read once so that the later passes need not visit it
+    float acceleration = 0;
     bool moving = false;
     bool disturbed = false;  // stepped aside or pushed this frame
     // Steering: the first corner, the metres after it, the landing at the end.
@@ -528,6 +530,8 @@ void NavMeshWorld::Step() {
         m.vel = Flat(agent.velocity_);
         m.radius = agent.radius;
         m.height = agent.height;
+        m.speed = agent.speed;
+        m.acceleration = agent.acceleration;
         m.moving = agent.hasPath_ && !agent.stopped_ && !s.arrived;
         st.movers.push_back(m);
         st.bodies.push_back({m.pos.x, m.pos.y, m.pos.z, m.vel.x, m.vel.z, m.radius, m.height, m.moving});
@@ -600,7 +604,6 @@ void NavMeshWorld::Step() {
     for (size_t i = 0; i < st.movers.size(); ++i) {
         Mover& m = st.movers[i];
         if (!m.moving) continue;
-        const NavMeshAgent& agent = *st.slots[static_cast<size_t>(m.slot)].agent;
         const float speed = m.desired.magnitude();
         Vector3 steer;
         const Body& me = st.bodies[i];
@@ -624,12 +627,12 @@ void NavMeshWorld::Step() {
         Vector3 want = m.desired;
         if (steer.sqrMagnitude() > 0) {
             m.disturbed = true;
-            want = m.desired + steer * (1.5f * agent.speed);
+            want = m.desired + steer * (1.5f * m.speed);
             const float wl = want.magnitude();
             if (wl > speed && wl > 0) want = want * (speed / wl);
         }
         Vector3 dv = want - m.vel;
-        const float maxDv = agent.acceleration * dt;
+        const float maxDv = m.acceleration * dt;
         if (dv.sqrMagnitude() > maxDv * maxDv) dv = dv * (maxDv / dv.magnitude());
         m.vel = m.vel + dv;
         Vector3 stepV = m.vel * dt;
