@@ -36,6 +36,8 @@ constexpr float kLookAhead = 2.0f;
 // ...when they would come closer than their radii plus kAvoidMargin within kAvoidHorizon seconds.
 constexpr float kAvoidHorizon = 1.0f;
 constexpr float kAvoidMargin = 0.1f;
+// Overlapping walkers are pushed apart at up to their own speed, and at least this (m/s).
+constexpr float kMinSeparationSpeed = 0.5f;
 // The steering corner is looked up again every kSteerRefreshFrames frames of undisturbed
 // straight walking, every frame within kCornerRecheck metres of it, and after any push, side
 // step or slide along an edge. In between, the walk toward it is a straight line on which the
@@ -527,7 +529,10 @@ void NavMeshWorld::Step() {
         Mover m;
         m.slot = idx;
         m.pos = FromDt(s.corridor.getPos());
+        // Its last step, pushes included, but no faster than it walks: a push moves the agent
+        // once and does not carry on as speed of its own.
         m.vel = Flat(agent.velocity_);
+        if (const float v = m.vel.magnitude(); v > agent.speed) m.vel = v > 0 ? m.vel * (agent.speed / v) : Vector3{};
         m.radius = agent.radius;
         m.height = agent.height;
         m.speed = agent.speed;
@@ -662,6 +667,11 @@ void NavMeshWorld::Step() {
             push += n * ((combined - dist) * (o.moving ? 0.5f : 1.0f));
         });
         if (push.sqrMagnitude() > 0) {
+            // Eased apart over a few frames: agents on one spot (two out of one door at once)
+            // would otherwise jump their whole overlap in a single frame.
+            const float most = std::max(m.speed, kMinSeparationSpeed) * dt;
+            const float length = push.magnitude();
+            if (length > most) push = push * (most / length);
             m.disturbed = true;
             m.candidate += push;
         }

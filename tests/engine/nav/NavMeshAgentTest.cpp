@@ -241,6 +241,30 @@ TEST_F(NavMeshAgentTest, AgentsCrossingDoNotOverlap) {
     }
 }
 
+TEST_F(NavMeshAgentTest, AgentsStartingOnOnePointEaseApartWithoutJumping) {
+    // Two customers coming out of the same door in the same moment: they part over a few
+    // frames, neither ever moving faster than twice its walking speed.
+    BuildMesh();
+    NavMeshAgent& a = AddAgent("A", {-5, 0, 0});
+    NavMeshAgent& b = AddAgent("B", {-5, 0, 0.01f});
+    ASSERT_TRUE(a.SetDestination({5, 0, -1}));
+    ASSERT_TRUE(b.SetDestination({5, 0, 1}));
+    Vector3 lastA = a.transform().position(), lastB = b.transform().position();
+    float fastest = 0, farthest = 0;
+    for (int frame = 0; frame < 600 && !(Arrived(a) && Arrived(b)); ++frame) {
+        Frames(1);
+        const Vector3 pa = a.transform().position(), pb = b.transform().position();
+        const float perFrame = std::max(Flat(pa, lastA), Flat(pb, lastB));
+        fastest = std::max(fastest, perFrame / static_cast<float>(kFrame));
+        farthest = std::max(farthest, Flat(pa, pb));
+        lastA = pa;
+        lastB = pb;
+    }
+    EXPECT_TRUE(Arrived(a) && Arrived(b));
+    EXPECT_LE(fastest, 2 * 2.0f + 0.01f) << "metres a second, at a walking speed of 2";
+    EXPECT_GT(farthest, 0.6f) << "they did part";
+}
+
 TEST_F(NavMeshAgentTest, WalksAroundAnObstacleNeverThroughIt) {
     AddBox(world, "Wall", {0, 0.5f, 0}, {4, 1, 1});
     BuildMesh();
