@@ -60,6 +60,7 @@ World::~World() {
     routines_.reset();
     tweens_->Clear();
     for (auto& list : frameLists_) list.clear();
+    frameHoles_[0] = frameHoles_[1] = 0;
     startQueue_.clear();
     objects_.clear();
     services_.clear();
@@ -263,8 +264,12 @@ void World::FlushDestroyed() {
     }
     if (updateListHoles_) {
         updateListHoles_ = false;
+        // Closing the holes renumbers every component after them, all over the heap: done
+        // once they make up a quarter of the list, they cost one skipped entry each till then.
         for (int pass = 0; pass < 2; ++pass) {
             std::vector<Component*>& list = frameLists_[pass];
+            if (frameHoles_[pass] * 4 <= list.size()) continue;
+            frameHoles_[pass] = 0;
             std::erase(list, static_cast<Component*>(nullptr));
             for (size_t i = 0; i < list.size(); ++i) list[i]->frameSlot_[pass] = i;
         }
@@ -325,6 +330,7 @@ void World::DropFromFrameLists(Component& component) {
         if (slot == Component::kNoSlot) continue;
         frameLists_[pass][slot] = nullptr;
         slot = Component::kNoSlot;
+        ++frameHoles_[pass];
         updateListHoles_ = true;
     }
 }
@@ -349,6 +355,7 @@ void World::RunUpdates(bool late) {
             if (list[i] == c && (c->noFramePass_ & empty)) {
                 list[i] = nullptr;
                 c->frameSlot_[pass] = Component::kNoSlot;
+                ++frameHoles_[pass];
                 updateListHoles_ = true;
             }
         } catch (const std::exception& e) {

@@ -180,7 +180,8 @@ private:
     // Components walked by the Update [0] and the LateUpdate [1] pass, in creation order; null
     // where removed (destroyed, or found to have no callback of their own for the pass).
     std::vector<Component*> frameLists_[2];
-    bool updateListHoles_ = false;
+    size_t frameHoles_[2] = {0, 0};  // null entries in each list
+    bool updateListHoles_ = false;   // some entry was nulled this frame
     void DropFromFrameLists(Component& component);
     std::vector<Component*> startQueue_;
     std::vector<Component*> deferredActivation_;
