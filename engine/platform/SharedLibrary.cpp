@@ -5,7 +5,9 @@
 namespace engine {
 
 std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::string& file, std::string* error) {
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped, even once closed: a library's exit handlers may still run, and one
+    // unloaded early can no longer be named in a leak or crash report.
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         if (error) {
             const char* why = dlerror();

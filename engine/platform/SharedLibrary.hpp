@@ -10,7 +10,8 @@ namespace engine {
 class SharedLibrary {
 public:
     // Opens the library by its file name (a soname such as "libSDL2-2.0.so.0", searched the
-    // usual way). Null when it cannot be opened; `error` (when given) then says why.
+    // usual way). Null when it cannot be opened; `error` (when given) then says why. The
+    // library stays mapped until the process ends, even after this handle is gone.
     static std::unique_ptr<SharedLibrary> Open(const std::string& file, std::string* error = nullptr);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
@@ -36,15 +37,13 @@ private:
 };
 
 // A table of functions from one library, opened and bound once. `bindAll(library, table)`
-// binds every member and answers the name of the first symbol missing, or null. The library
-// stays open until the process ends: its own exit handlers may still run, and a library
-// unloaded early can no longer be named in a leak or crash report.
+// binds every member and answers the name of the first symbol missing, or null.
 template <typename Table>
 class LibraryTable {
 public:
     template <typename BindAll>
     LibraryTable(const std::string& file, BindAll bindAll) {
-        library_ = SharedLibrary::Open(file, &error_).release();
+        library_ = SharedLibrary::Open(file, &error_);
         if (!library_) return;
         if (const char* missing = bindAll(*library_, table_)) error_ = file + " has no " + missing;
     }
@@ -58,7 +57,7 @@ public:
     }
 
 private:
-    SharedLibrary* library_ = nullptr;  // never closed, see above
+    std::unique_ptr<SharedLibrary> library_;
     Table table_{};
     std::string error_;
 };
