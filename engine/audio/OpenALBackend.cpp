@@ -22,27 +22,27 @@ constexpr int kSilenceRate = 1000;
 
 // OpenAL Soft is opened on first use instead of linked: it brings the sound servers' client
 // libraries and their codecs, loading time a headless run never needs.
-#define ESGABUS_AL_FUNCTIONS(X)                                                                     \
-    X(alBufferData)                                                                                 \
-    X(alDeleteBuffers)                                                                              \
-    X(alDeleteSources)                                                                              \
-    X(alGenBuffers)                                                                                 \
-    X(alGenSources)                                                                                 \
-    X(alGetEnumValue)                                                                               \
-    X(alGetError)                                                                                   \
-    X(alGetSourcef)                                                                                 \
-    X(alGetSourcei)                                                                                 \
-    X(alIsExtensionPresent)                                                                         \
-    X(alSource3f)                                                                                   \
-    X(alSourcePlay)                                                                                 \
-    X(alSourceStop)                                                                                 \
-    X(alSourcef)                                                                                    \
-    X(alSourcei)                                                                                    \
-    X(alcCloseDevice)                                                                               \
-    X(alcCreateContext)                                                                             \
-    X(alcDestroyContext)                                                                            \
-    X(alcGetCurrentContext)                                                                         \
-    X(alcMakeContextCurrent)                                                                        \
+#define ESGABUS_AL_FUNCTIONS(X) \
+    X(alBufferData)             \
+    X(alDeleteBuffers)          \
+    X(alDeleteSources)          \
+    X(alGenBuffers)             \
+    X(alGenSources)             \
+    X(alGetEnumValue)           \
+    X(alGetError)               \
+    X(alGetSourcef)             \
+    X(alGetSourcei)             \
+    X(alIsExtensionPresent)     \
+    X(alSource3f)               \
+    X(alSourcePlay)             \
+    X(alSourceStop)             \
+    X(alSourcef)                \
+    X(alSourcei)                \
+    X(alcCloseDevice)           \
+    X(alcCreateContext)         \
+    X(alcDestroyContext)        \
+    X(alcGetCurrentContext)     \
+    X(alcMakeContextCurrent)    \
     X(alcOpenDevice)
 
 struct OpenALLibrary {
@@ -52,13 +52,14 @@ struct OpenALLibrary {
 };
 
 const OpenALLibrary* LoadOpenAL(std::string* error = nullptr) {
-    static const LibraryTable<OpenALLibrary> loaded("libopenal.so.1", [](const SharedLibrary& library, OpenALLibrary& al) {
+    static const LibraryTable<OpenALLibrary> loaded("libopenal.so.1",
+                                                    [](const SharedLibrary& library, OpenALLibrary& al) {
 #define ESGABUS_AL_BIND(name) \
     if (!library.Bind(al.name, #name)) return #name;
-        ESGABUS_AL_FUNCTIONS(ESGABUS_AL_BIND)
+                                                        ESGABUS_AL_FUNCTIONS(ESGABUS_AL_BIND)
 #undef ESGABUS_AL_BIND
-        return static_cast<const char*>(nullptr);
-    });
+                                                        return static_cast<const char*>(nullptr);
+                                                    });
     return loaded.Get(error);
 }
 
@@ -143,19 +144,19 @@ struct OpenALBackend::State {
         const std::vector<float>& samples = clip->samples();
         if (!samples.empty() && clip->sampleRate() > 0 && floatFormat != AL_NONE) {
             Api().alBufferData(buffer, floatFormat, samples.data(),
-                         static_cast<ALsizei>(samples.size() * sizeof(float)), clip->sampleRate());
+                               static_cast<ALsizei>(samples.size() * sizeof(float)), clip->sampleRate());
         } else if (!samples.empty() && clip->sampleRate() > 0) {
             std::vector<int16_t> pcm(samples.size());
             for (std::size_t i = 0; i < samples.size(); ++i)
                 pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
             Api().alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
-                         static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sampleRate());
+                               static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sampleRate());
         } else {
             // At least one sample: an empty buffer cannot be played, and the clip still ends at once.
             auto count = std::max<long>(std::lround(static_cast<double>(clip->length()) * kSilenceRate), 1);
             std::vector<int16_t> silence(static_cast<std::size_t>(count), 0);
             Api().alBufferData(buffer, AL_FORMAT_MONO16, silence.data(),
-                         static_cast<ALsizei>(silence.size() * sizeof(int16_t)), kSilenceRate);
+                               static_cast<ALsizei>(silence.size() * sizeof(int16_t)), kSilenceRate);
         }
         if (Api().alGetError() != AL_NO_ERROR) {
             Api().alDeleteBuffers(1, &buffer);
@@ -179,9 +180,11 @@ std::unique_ptr<AudioBackend> OpenALBackend::CreateOrNull(std::string* why) {
     if (!state->device) return fail("the default device did not open");
     state->context = Api().alcCreateContext(state->device, nullptr);
     if (!state->context) return fail("no context could be made on the device");
-    if (!Api().alcMakeContextCurrent(state->context)) return fail("the device's context could not be made current");
+    if (!Api().alcMakeContextCurrent(state->context))
+        return fail("the device's context could not be made current");
 
-    if (Api().alIsExtensionPresent("AL_EXT_FLOAT32")) state->floatFormat = Api().alGetEnumValue("AL_FORMAT_MONO_FLOAT32");
+    if (Api().alIsExtensionPresent("AL_EXT_FLOAT32"))
+        state->floatFormat = Api().alGetEnumValue("AL_FORMAT_MONO_FLOAT32");
     // Each voice a plain, unplaced source: at the listener, never attenuated by distance.
     Api().alGetError();
     for (int i = 0; i < kMaxVoices; ++i) {
@@ -243,7 +246,8 @@ void OpenALBackend::SetPitch(VoiceId voice, float pitch) {
 
 void OpenALBackend::SetLooping(VoiceId voice, bool loop) {
     state_->Bind();
-    if (State::Voice* v = state_->Find(voice)) Api().alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (State::Voice* v = state_->Find(voice))
+        Api().alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 bool OpenALBackend::IsPlaying(VoiceId voice) const {

@@ -208,7 +208,9 @@ void World::MarkDestroy(GameObject& object) {
     destroyQueue_.push_back(&object);
 }
 
-void World::DontDestroyOnLoad(GameObject& object) { object.transform_->root().gameObject().surviveSceneLoad_ = true; }
+void World::DontDestroyOnLoad(GameObject& object) {
+    object.transform_->root().gameObject().surviveSceneLoad_ = true;
+}
 
 void World::DeleteObject(GameObject& go) {
     std::vector<Transform*> children = go.transform_->children_;
@@ -227,7 +229,8 @@ void World::DeleteObject(GameObject& go) {
     for (auto& c : go.components_) {
         if (c.get() == go.transform_ || !c->frameCallbacks_) continue;
         DropFromFrameLists(*c);
-        if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+        if (c->inStartQueue_)
+            std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
     }
     size_t index = go.worldIndex_;
     std::unique_ptr<GameObject> owned = std::move(objects_[index]);
@@ -257,7 +260,8 @@ void World::FlushDestroyed() {
             if (c->awoken_) Guarded(go, "OnDestroy", [&] { c->OnDestroy(); });
             routines_->StopAllOf(*c);  // after its last callbacks, like an object's
             if (c->frameCallbacks_) DropFromFrameLists(*c);
-            if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+            if (c->inStartQueue_)
+                std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
             std::erase_if(go.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         for (GameObject* go : roots) DeleteObject(*go);
@@ -446,7 +450,8 @@ void World::NotifyPause(bool paused) {
         if (go->activeInHierarchy_)
             for (auto& c : go->components_)
                 if (c->awoken_) targets.push_back(c.get());
-    for (Component* c : targets) Guarded(*c->gameObject_, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    for (Component* c : targets)
+        Guarded(*c->gameObject_, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void World::NotifyQuit() {
@@ -455,7 +460,8 @@ void World::NotifyQuit() {
         if (go->activeInHierarchy_)
             for (auto& c : go->components_)
                 if (c->awoken_) targets.push_back(c.get());
-    for (Component* c : targets) Guarded(*c->gameObject_, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    for (Component* c : targets)
+        Guarded(*c->gameObject_, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     prefs_->Save();
 }
 

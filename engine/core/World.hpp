@@ -47,9 +47,9 @@ enum class FramePhase { Events, Input, Ui, Physics, Services, Animation, Draw };
 struct WorldConfig {
     std::filesystem::path dataDirectory;  // required: where preferences and saves live
     uint32_t seed = 12345;
-    bool realClock = false;      // false: a SteppedClock that Step(delta) advances
-    bool pace = false;           // sleep to the target frame rate (real clock only)
-    bool displayWaits = false;   // a window's present waits for the display while vsync is on
+    bool realClock = false;     // false: a SteppedClock that Step(delta) advances
+    bool pace = false;          // sleep to the target frame rate (real clock only)
+    bool displayWaits = false;  // a window's present waits for the display while vsync is on
     std::string preferencesFile = "prefs.json";
 };
 

@@ -211,7 +211,8 @@ void SdlInput::Feed(const void* sdlEvent) {
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             std::erase_if(h.controllers, [&e](SDL_GameController* c) {
-                if (Api().SDL_JoystickInstanceID(Api().SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+                if (Api().SDL_JoystickInstanceID(Api().SDL_GameControllerGetJoystick(c)) != e.cdevice.which)
+                    return false;
                 Api().SDL_GameControllerClose(c);
                 return true;
             });

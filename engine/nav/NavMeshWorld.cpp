@@ -532,7 +532,8 @@ void NavMeshWorld::Step() {
         // Its last step, pushes included, but no faster than it walks: a push moves the agent
         // once and does not carry on as speed of its own.
         m.vel = Flat(agent.velocity_);
-        if (const float v = m.vel.magnitude(); v > agent.speed) m.vel = v > 0 ? m.vel * (agent.speed / v) : Vector3{};
+        if (const float v = m.vel.magnitude(); v > agent.speed)
+            m.vel = v > 0 ? m.vel * (agent.speed / v) : Vector3{};
         m.radius = agent.radius;
         m.height = agent.height;
         m.speed = agent.speed;

@@ -77,8 +77,9 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    impl->window = Api().SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    std::max(1, config.width), std::max(1, config.height), flags);
+    impl->window =
+        Api().SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, config.width), std::max(1, config.height), flags);
     if (!impl->window) return fail("cannot open the window (" + SdlError() + ")");
     impl->context = Api().SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail("cannot create an OpenGL 3.3 core context (" + SdlError() + ")");
@@ -115,7 +116,8 @@ void Window::HandleOwnEvent(const void* sdlEvent) {
         if (World* world = World::CurrentOrNull()) world->application().quitRequested = true;
         return;
     }
-    if (event.type != SDL_WINDOWEVENT || event.window.windowID != Api().SDL_GetWindowID(impl_->window)) return;
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != Api().SDL_GetWindowID(impl_->window))
+        return;
     switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             closeRequested_ = true;

@@ -144,10 +144,12 @@ TEST(HeadlessRun, AStartWithASaveFileKeepsThePreferencesAndTheMoney) {
 // pull in): they are opened only when a window or a sound device is asked for.
 TEST(HeadlessRun, AHeadlessStartLoadsNoDisplayOrSoundLibrary) {
     testing_support::TempDirectory dir;
-    RunResult run = RunGame({"--headless", "--frames", "2", "--data-dir", dir.Path().string()}, {"LD_DEBUG=files"});
+    RunResult run =
+        RunGame({"--headless", "--frames", "2", "--data-dir", dir.Path().string()}, {"LD_DEBUG=files"});
 
     ASSERT_EQ(run.exitCode, 0) << run.All();
-    ASSERT_TRUE(run.AnyContains("file=libc.so.6")) << "the loader's report is there to be read\n" << run.All();
+    ASSERT_TRUE(run.AnyContains("file=libc.so.6")) << "the loader's report is there to be read\n"
+                                                   << run.All();
     for (const char* library : {"libSDL2", "libopenal", "libX11", "libwayland", "libpulse", "libasound"})
         EXPECT_FALSE(run.AnyContains(std::string("file=") + library)) << library << " was loaded";
 }

@@ -36,7 +36,8 @@ TEST(SharedLibraryTest, AMissingLibraryOrFunctionIsAnErrorAndNoTable) {
     };
     const Case cases[] = {
         {"no such library", "libesgabus-no-such-library.so.9", "strlen", "libesgabus-no-such-library.so.9"},
-        {"no such function", "libc.so.6", "esgabus_no_such_function", "libc.so.6 has no esgabus_no_such_function"},
+        {"no such function", "libc.so.6", "esgabus_no_such_function",
+         "libc.so.6 has no esgabus_no_such_function"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
