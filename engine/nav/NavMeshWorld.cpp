@@ -137,7 +137,8 @@ struct NavMeshWorld::State {
     float maxRadius = 0;       // of the movers
     std::vector<int> gridStart;
     std::vector<int> gridFill;
-    std::vector<int> gridItems;
+    std::vector<Body> nearBodies;  // the bodies in cell order
+    std::vector<int> sortedAt;     // place in cell order by body index
     float gridX0 = 0, gridZ0 = 0, gridCell = kGridCell;
     int gridW = 1, gridH = 1;
 
@@ -166,6 +167,9 @@ struct NavMeshWorld::State {
         return std::clamp(static_cast<int>(std::floor((z - gridZ0) / gridCell)), 0, gridH - 1);
     }
 
+    // Sorts the bodies by grid cell, row by row: the bodies of a row of cells lie together in
+    // `nearBodies`, so a neighbour search reads a few runs of memory rather than bodies
+    // scattered over the whole crowd.
     void BuildGrid() {
         const size_t n = bodies.size();
         const size_t cells = static_cast<size_t>(gridW) * static_cast<size_t>(gridH);
@@ -177,29 +181,33 @@ struct NavMeshWorld::State {
             ++gridStart[static_cast<size_t>(c) + 1];
         }
         for (size_t c = 0; c < cells; ++c) gridStart[c + 1] += gridStart[c];
-        gridItems.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            gridItems[static_cast<size_t>(gridStart[static_cast<size_t>(gridFill[i])]++)] =
-                static_cast<int>(i);
+        nearBodies.resize(n);
+        sortedAt.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const int k = gridStart[static_cast<size_t>(gridFill[i])]++;
+            nearBodies[static_cast<size_t>(k)] = bodies[i];
+            sortedAt[i] = k;
+        }
         // The fill moved every start to the next cell's start: shift back.
         for (size_t c = cells; c > 0; --c) gridStart[c] = gridStart[c - 1];
         gridStart[0] = 0;
     }
 
-    // Calls fn(j) for every other body whose cell lies within `reach` metres (across) of body i.
+    // Calls fn(body) for every other body whose cell lies within `reach` metres (across) of
+    // body i.
     template <class Fn>
     void ForNear(size_t i, float reach, Fn&& fn) const {
         const Body& b = bodies[i];
         const int x0 = CellX(b.x - reach), x1 = CellX(b.x + reach);
         const int z0 = CellZ(b.z - reach), z1 = CellZ(b.z + reach);
-        for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx) {
-                const size_t c = static_cast<size_t>(cz * gridW + cx);
-                for (int k = gridStart[c]; k < gridStart[c + 1]; ++k) {
-                    const size_t j = static_cast<size_t>(gridItems[static_cast<size_t>(k)]);
-                    if (j != i) fn(j);
-                }
-            }
+        const int self = sortedAt[i];
+        for (int cz = z0; cz <= z1; ++cz) {
+            // Cells x0..x1 of a row are neighbours in the sorted bodies.
+            const size_t row = static_cast<size_t>(cz * gridW);
+            const int end = gridStart[row + static_cast<size_t>(x1) + 1];
+            for (int k = gridStart[row + static_cast<size_t>(x0)]; k < end; ++k)
+                if (k != self) fn(nearBodies[static_cast<size_t>(k)]);
+        }
     }
 
     // Stores the corridor's whole straight path for the remaining distance.
@@ -543,8 +551,6 @@ void NavMeshWorld::Step() {
         st.bodies.push_back({m.pos.x, m.pos.y, m.pos.z, m.vel.x, m.vel.z, m.radius, m.height, m.moving});
         st.maxRadius = std::max(st.maxRadius, m.radius);
     }
-    st.BuildGrid();
-
     float cv[kSteerCorners * 3];
     unsigned char cf[kSteerCorners];
     dtPolyRef cp[kSteerCorners];
@@ -604,6 +610,8 @@ void NavMeshWorld::Step() {
         m.desired = dir * top;
     }
 
+    st.BuildGrid();  // after the steering, which stops the walkers that arrived
+
     // Stepping aside: each walker bends its wanted velocity away from where it would come too
     // close to another within the horizon (a head-on meeting: both to their own right), then
     // changes its velocity by no more than its acceleration allows.
@@ -613,8 +621,7 @@ void NavMeshWorld::Step() {
         const float speed = m.desired.magnitude();
         Vector3 steer;
         const Body& me = st.bodies[i];
-        st.ForNear(i, m.radius + st.maxRadius + kAvoidMargin + kLookAhead, [&](size_t j) {
-            const Body& o = st.bodies[j];
+        st.ForNear(i, m.radius + st.maxRadius + kAvoidMargin + kLookAhead, [&](const Body& o) {
             const Vector3 rel{o.x - me.x, 0, o.z - me.z};
             const float combined = me.radius + o.radius + kAvoidMargin;
             if (rel.sqrMagnitude() > (combined + kLookAhead) * (combined + kLookAhead)) return;
@@ -656,8 +663,7 @@ void NavMeshWorld::Step() {
         if (!m.moving) continue;
         Vector3 push;
         const Body& me = st.bodies[i];
-        st.ForNear(i, m.radius + st.maxRadius, [&](size_t j) {
-            const Body& o = st.bodies[j];
+        st.ForNear(i, m.radius + st.maxRadius, [&](const Body& o) {
             const Vector3 d{m.candidate.x - o.x, 0, m.candidate.z - o.z};
             const float combined = me.radius + o.radius;
             const float dist2 = d.sqrMagnitude();
