@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/nav/NavMeshWorld.hpp"
 
@@ -135,6 +136,10 @@ void Animator::AddTransition(std::string from, std::string to, std::vector<Condi
 }
 
 void Animator::SetDefaultState(std::string name) { defaultState_ = std::move(name); }
+
+void Animator::BindBones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
+
+Transform* Animator::bone(size_t i) const { return i < bones_.size() ? bones_[i].get() : nullptr; }
 
 const std::string& Animator::currentState() const {
     static const std::string kNone;

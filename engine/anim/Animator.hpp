@@ -16,6 +16,9 @@
 //   animator.AddState({"Walk", [](Animator&, float t) { Stride(t); }});
 //   animator.AddTransition("Idle", "Walk", {{"IsWalk", Animator::Condition::IfTrue}});
 //   animator.SetBool("IsWalk", true);
+//
+// The transforms the poses move may be bound to the animator (BindBones); a pose reads them
+// with bone(i), and a bone deleted on its own reads as none.
 #include <deque>
 #include <functional>
 #include <string>
@@ -23,8 +26,11 @@
 #include <vector>
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
+
+class Transform;
 
 class Animator final : public Component {
 public:
@@ -56,6 +62,11 @@ public:
     void AddTransition(std::string from, std::string to, std::vector<Condition> conditions);
     // The state entered at the first evaluation.
     void SetDefaultState(std::string name);
+
+    // The transforms the poses move, in the order bone(i) reads them.
+    void BindBones(std::vector<Ref<Transform>> bones);
+    // Bone i, or nullptr when there is none (never bound, or deleted since).
+    Transform* bone(size_t i) const;
 
     // The state the machine is in; empty before the first evaluation.
     const std::string& currentState() const;
@@ -90,6 +101,7 @@ private:
     std::vector<Parameter> parameters_;
     std::deque<State> states_;
     std::vector<Transition> transitions_;
+    std::vector<Ref<Transform>> bones_;
     std::string defaultState_;
     int current_ = -1;
     float stateTime_ = 0;

@@ -329,34 +329,32 @@ constexpr float kNeckHeight = 1.42f;
 constexpr float kShoulderHeight = 1.36f;
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
-// The rig's moving objects, held by the poses of one customer.
-struct Rig {
-    engine::Ref<Transform> model, head, legLeft, legRight, armLeft, armRight;
-};
+// The rig's moving objects, bound to the customer's animator in this order.
+enum Bone : size_t { kModel, kHead, kLegLeft, kLegRight, kArmLeft, kArmRight };
 
 Quaternion Swing(float degrees) { return Quaternion::AngleAxis(degrees, Vector3::right()); }
 
 // Walking: the legs and arms swing in opposition about the hips and shoulders, and the body
 // dips a little each time the legs are furthest apart.
-void WalkPose(const Rig& rig, float t) {
+void WalkPose(const engine::Animator& rig, float t) {
     const float s = std::sin(t * kTwoPi * kStrideFrequency);
-    if (Transform* model = rig.model.get()) model->setLocalPosition({0, 0.035f * (1 - std::fabs(s)), 0});
-    if (Transform* leg = rig.legLeft.get()) leg->setLocalRotation(Swing(28 * s));
-    if (Transform* leg = rig.legRight.get()) leg->setLocalRotation(Swing(-28 * s));
-    if (Transform* arm = rig.armLeft.get()) arm->setLocalRotation(Swing(-22 * s));
-    if (Transform* arm = rig.armRight.get()) arm->setLocalRotation(Swing(22 * s));
-    if (Transform* head = rig.head.get()) head->setLocalRotation(Quaternion::identity());
+    if (Transform* model = rig.bone(kModel)) model->setLocalPosition({0, 0.035f * (1 - std::fabs(s)), 0});
+    if (Transform* leg = rig.bone(kLegLeft)) leg->setLocalRotation(Swing(28 * s));
+    if (Transform* leg = rig.bone(kLegRight)) leg->setLocalRotation(Swing(-28 * s));
+    if (Transform* arm = rig.bone(kArmLeft)) arm->setLocalRotation(Swing(-22 * s));
+    if (Transform* arm = rig.bone(kArmRight)) arm->setLocalRotation(Swing(22 * s));
+    if (Transform* head = rig.bone(kHead)) head->setLocalRotation(Quaternion::identity());
 }
 
 // Standing: legs together, a slow breath, the arms and the head swaying slightly.
-void IdlePose(const Rig& rig, float t) {
+void IdlePose(const engine::Animator& rig, float t) {
     const float breath = std::sin(t * kTwoPi * 0.3f);
-    if (Transform* model = rig.model.get()) model->setLocalPosition({0, 0.006f * breath, 0});
-    if (Transform* leg = rig.legLeft.get()) leg->setLocalRotation(Quaternion::identity());
-    if (Transform* leg = rig.legRight.get()) leg->setLocalRotation(Quaternion::identity());
-    if (Transform* arm = rig.armLeft.get()) arm->setLocalRotation(Swing(2 * breath));
-    if (Transform* arm = rig.armRight.get()) arm->setLocalRotation(Swing(-2 * breath));
-    if (Transform* head = rig.head.get())
+    if (Transform* model = rig.bone(kModel)) model->setLocalPosition({0, 0.006f * breath, 0});
+    if (Transform* leg = rig.bone(kLegLeft)) leg->setLocalRotation(Quaternion::identity());
+    if (Transform* leg = rig.bone(kLegRight)) leg->setLocalRotation(Quaternion::identity());
+    if (Transform* arm = rig.bone(kArmLeft)) arm->setLocalRotation(Swing(2 * breath));
+    if (Transform* arm = rig.bone(kArmRight)) arm->setLocalRotation(Swing(-2 * breath));
+    if (Transform* head = rig.bone(kHead))
         head->setLocalRotation(Quaternion::AngleAxis(4 * std::sin(t * kTwoPi * 0.11f), Vector3::up()));
 }
 
@@ -420,10 +418,10 @@ CanvasNpc& AddBubble(World& world, Transform& customer) {
     return canvasNpc;
 }
 
-void AddAnimator(engine::Animator& animator, std::shared_ptr<const Rig> rig) {
+void AddAnimator(engine::Animator& animator) {
     using Condition = engine::Animator::Condition;
-    animator.AddState({"Idle", [rig](engine::Animator&, float t) { IdlePose(*rig, t); }});
-    animator.AddState({"Walk", [rig](engine::Animator&, float t) { WalkPose(*rig, t); }});
+    animator.AddState({"Idle", [](engine::Animator& rig, float t) { IdlePose(rig, t); }});
+    animator.AddState({"Walk", [](engine::Animator& rig, float t) { WalkPose(rig, t); }});
     animator.SetDefaultState("Idle");
     animator.AddTransition("Any", "Walk", {{"TriggerWalking", Condition::Trigger}});
     // A new walk while walking (served on the way in) uses up its trigger here, so that no
@@ -468,12 +466,9 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
     capsule.radius = 0.3f;
     capsule.height = 1.6f;
 
-    auto rig = std::make_shared<Rig>();
     Transform& model = Node(world, "Model", root.transform(), {}).transform();
-    rig->model = model;
     auto& baju = Renderer(world, "Baju", model, {0, kHipHeight, 0}, slotLook(NpcSkinMesh::Baju));
     Transform& head = Node(world, "Head", model, {0, kNeckHeight, 0}).transform();
-    rig->head = head;
     auto& body = Renderer(world, "Body", head, {}, slotLook(NpcSkinMesh::Body));
     auto& rambut = Renderer(world, "Rambut", head, {}, slotLook(NpcSkinMesh::Rambut));
     auto& mata = Renderer(world, "Mata", head, {}, slotLook(NpcSkinMesh::Mata));
@@ -482,8 +477,6 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
 
     Transform& legLeft = Node(world, "LegL", model, {-0.1f, kHipHeight, 0}).transform();
     Transform& legRight = Node(world, "LegR", model, {0.1f, kHipHeight, 0}).transform();
-    rig->legLeft = legLeft;
-    rig->legRight = legRight;
     auto& celana = Renderer(world, "Celana", legLeft, {}, slotLook(NpcSkinMesh::Celana));
     auto& sepatu = Renderer(world, "Sepatu", legLeft, {0, -0.82f, 0}, slotLook(NpcSkinMesh::Sepatu));
     auto& celanaRight = Renderer(world, "Celana R", legRight, {}, slotLook(NpcSkinMesh::Celana));
@@ -491,8 +484,6 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
 
     Transform& armLeft = Node(world, "ArmL", model, {-0.24f, kShoulderHeight, 0}).transform();
     Transform& armRight = Node(world, "ArmR", model, {0.24f, kShoulderHeight, 0}).transform();
-    rig->armLeft = armLeft;
-    rig->armRight = armRight;
     const Look armLook{"Lengan", arm, slotLook(NpcSkinMesh::Body).materials};
     auto& lenganLeft = Renderer(world, "Lengan", armLeft, {}, armLook);
     auto& lenganRight = Renderer(world, "Lengan R", armRight, {}, armLook);
@@ -504,7 +495,9 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
                     {body, lenganRight, true}};
 
     auto& animator = root.AddComponent<engine::Animator>();
-    AddAnimator(animator, rig);
+    // In the order of Bone.
+    animator.BindBones({model, head, legLeft, legRight, armLeft, armRight});
+    AddAnimator(animator);
 
     auto& customer = root.AddComponent<NpcCustomer>();
     customer.gender = gender;

@@ -192,6 +192,51 @@ TEST_F(AnimatorTest, DefaultStateAndDisabledAnimators) {
     ASSERT_EQ(poses.size(), 1u);
 }
 
+// A crowd of animators, each moving its own bound bones; a bone deleted on its own reads as none
+// from the frame after its deletion, and so does a bone that was never bound.
+TEST_F(AnimatorTest, PosesMoveTheirBoundBonesAndADeletedBoneReadsAsNone) {
+    struct Walker {
+        Animator* animator;
+        engine::Transform* hip;
+        engine::Transform* knee;
+    };
+    std::vector<Walker> crowd;
+    std::vector<std::pair<bool, bool>> seen(12);  // per walker: hip and knee present at its last pose
+    for (int i = 0; i < 12; ++i) {
+        engine::GameObject& root = world.CreateObject("Walker " + std::to_string(i));
+        engine::Transform& hip = world.CreateObject("Hip", &root.transform()).transform();
+        engine::Transform& knee = world.CreateObject("Knee", &hip).transform();
+        Animator& a = root.AddComponent<Animator>();
+        a.BindBones({hip, knee});
+        a.AddState({"Idle", [&seen, i](Animator& self, float t) {
+                        engine::Transform* hipBone = self.bone(0);
+                        engine::Transform* kneeBone = self.bone(1);
+                        seen[static_cast<size_t>(i)] = {hipBone != nullptr, kneeBone != nullptr};
+                        if (hipBone) hipBone->setLocalPosition({0, t, 0});
+                        if (kneeBone) kneeBone->setLocalPosition({0, 0, static_cast<float>(i)});
+                        EXPECT_EQ(self.bone(2), nullptr) << "only two bones are bound";
+                    }});
+        crowd.push_back({&a, &hip, &knee});
+    }
+    Frames(3, 0.1);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        EXPECT_NEAR(crowd[i].hip->localPosition().y, 0.2f, 1e-5f) << i;
+        EXPECT_FLOAT_EQ(crowd[i].knee->localPosition().z, static_cast<float>(i)) << i;
+    }
+
+    world.Destroy(crowd[5].knee->gameObject());
+    crowd[7].animator->setEnabled(false);
+    Frames(2, 0.1);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        if (i == 7) continue;
+        EXPECT_TRUE(seen[i].first) << i;
+        EXPECT_EQ(seen[i].second, i != 5) << i;
+    }
+    EXPECT_NEAR(crowd[5].hip->localPosition().y, 0.4f, 1e-5f) << "its other bone still moves";
+    EXPECT_NEAR(crowd[7].hip->localPosition().y, 0.2f, 1e-5f) << "a disabled animator moves nothing";
+    EXPECT_NEAR(crowd[8].hip->localPosition().y, 0.4f, 1e-5f) << "the walker after it goes on";
+}
+
 // In one frame the agents move first, then the animators read what they did.
 TEST_F(AnimatorTest, EvaluatesAfterTheNavigationAgentsHaveMoved) {
     Animator& a = world.CreateObject("Walker").AddComponent<Animator>();  // before any navigation exists
