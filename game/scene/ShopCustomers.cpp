@@ -466,24 +466,25 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
     capsule.radius = 0.3f;
     capsule.height = 1.6f;
 
+    // The moving parts of the rig first, so that what the poses move every frame lies
+    // together in memory, then the parts that only show.
     Transform& model = Node(world, "Model", root.transform(), {}).transform();
-    auto& baju = Renderer(world, "Baju", model, {0, kHipHeight, 0}, slotLook(NpcSkinMesh::Baju));
     Transform& head = Node(world, "Head", model, {0, kNeckHeight, 0}).transform();
+    Transform& legLeft = Node(world, "LegL", model, {-0.1f, kHipHeight, 0}).transform();
+    Transform& legRight = Node(world, "LegR", model, {0.1f, kHipHeight, 0}).transform();
+    Transform& armLeft = Node(world, "ArmL", model, {-0.24f, kShoulderHeight, 0}).transform();
+    Transform& armRight = Node(world, "ArmR", model, {0.24f, kShoulderHeight, 0}).transform();
+
+    auto& baju = Renderer(world, "Baju", model, {0, kHipHeight, 0}, slotLook(NpcSkinMesh::Baju));
     auto& body = Renderer(world, "Body", head, {}, slotLook(NpcSkinMesh::Body));
     auto& rambut = Renderer(world, "Rambut", head, {}, slotLook(NpcSkinMesh::Rambut));
     auto& mata = Renderer(world, "Mata", head, {}, slotLook(NpcSkinMesh::Mata));
     auto& alis = Renderer(world, "Alis", head, {}, slotLook(NpcSkinMesh::Alis));
     auto& mulut = Renderer(world, "Mulut", head, {}, slotLook(NpcSkinMesh::Mulut));
-
-    Transform& legLeft = Node(world, "LegL", model, {-0.1f, kHipHeight, 0}).transform();
-    Transform& legRight = Node(world, "LegR", model, {0.1f, kHipHeight, 0}).transform();
     auto& celana = Renderer(world, "Celana", legLeft, {}, slotLook(NpcSkinMesh::Celana));
     auto& sepatu = Renderer(world, "Sepatu", legLeft, {0, -0.82f, 0}, slotLook(NpcSkinMesh::Sepatu));
     auto& celanaRight = Renderer(world, "Celana R", legRight, {}, slotLook(NpcSkinMesh::Celana));
     auto& sepatuRight = Renderer(world, "Sepatu R", legRight, {0, -0.82f, 0}, slotLook(NpcSkinMesh::Sepatu));
-
-    Transform& armLeft = Node(world, "ArmL", model, {-0.24f, kShoulderHeight, 0}).transform();
-    Transform& armRight = Node(world, "ArmR", model, {0.24f, kShoulderHeight, 0}).transform();
     const Look armLook{"Lengan", arm, slotLook(NpcSkinMesh::Body).materials};
     auto& lenganLeft = Renderer(world, "Lengan", armLeft, {}, armLook);
     auto& lenganRight = Renderer(world, "Lengan R", armRight, {}, armLook);
