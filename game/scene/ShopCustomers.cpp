@@ -466,14 +466,19 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
     capsule.radius = 0.3f;
     capsule.height = 1.6f;
 
-    // The moving parts of the rig first, so that what the poses move every frame lies
-    // together in memory, then the parts that only show.
+    // What moves or thinks every frame first (the rig's moving parts, the animator, the
+    // customer), so that it lies together in memory, then the parts that only show.
     Transform& model = Node(world, "Model", root.transform(), {}).transform();
     Transform& head = Node(world, "Head", model, {0, kNeckHeight, 0}).transform();
     Transform& legLeft = Node(world, "LegL", model, {-0.1f, kHipHeight, 0}).transform();
     Transform& legRight = Node(world, "LegR", model, {0.1f, kHipHeight, 0}).transform();
     Transform& armLeft = Node(world, "ArmL", model, {-0.24f, kShoulderHeight, 0}).transform();
     Transform& armRight = Node(world, "ArmR", model, {0.24f, kShoulderHeight, 0}).transform();
+    auto& animator = root.AddComponent<engine::Animator>();
+    // In the order of Bone.
+    animator.BindBones({model, head, legLeft, legRight, armLeft, armRight});
+    AddAnimator(animator);
+    auto& customer = root.AddComponent<NpcCustomer>();
 
     auto& baju = Renderer(world, "Baju", model, {0, kHipHeight, 0}, slotLook(NpcSkinMesh::Baju));
     auto& body = Renderer(world, "Body", head, {}, slotLook(NpcSkinMesh::Body));
@@ -495,12 +500,6 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
                     {body, lenganLeft, true},
                     {body, lenganRight, true}};
 
-    auto& animator = root.AddComponent<engine::Animator>();
-    // In the order of Bone.
-    animator.BindBones({model, head, legLeft, legRight, armLeft, armRight});
-    AddAnimator(animator);
-
-    auto& customer = root.AddComponent<NpcCustomer>();
     customer.gender = gender;
     customer.npcName = npcName;
     customer.listSkinMeshModel = {{alis, NpcSkinMesh::Alis},     {baju, NpcSkinMesh::Baju},
