@@ -4,9 +4,9 @@
 // press E at the mould, three times, then E with an empty hand takes the es gabus), and the
 // frame read back must show its three stripes where the hold point is, bottom first in the
 // order the colours went in.
-#include "support/ScopedEnv.hpp"
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "support/ScopedEnv.hpp"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "XvfbGlLeaks.hpp"
+#include "GlWorld.hpp"
 #include "XvfbServer.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
@@ -147,17 +147,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb.ok()) << xvfb.error();
         std::string error;
-        window = engine::Window::Create({.width = kWidth, .height = kHeight, .vsync = false}, &error);
-        ASSERT_TRUE(window) << error;
-        e2e::PinGlDriver();
-        world = std::make_unique<engine::World>(engine::WorldConfig{.dataDirectory = dir.Path()});
-        auto renderer = engine::OpenGLRenderer::Create(*window, &error);
-        ASSERT_TRUE(renderer) << error;
-        render = &engine::RenderSystem::Install(*world, std::move(renderer));
+        render = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error).render;
+        ASSERT_TRUE(render) << error;
         engine::AudioSystem::Install(*world, std::make_unique<engine::NullAudioBackend>(world->time()));
         LeaderboardService::Install(*world, leaderboard::MakeLocalClient(dir.Path()),
                                     leaderboard::DefaultBoards());
-        world->AddPoller(engine::FramePhase::Events, [this] { window->PumpEvents(); });
         world->LoadScene([this](engine::World& w) { scene = ShopScene::Build(w); });
         Frames(3);  // the managers start and initialise
 

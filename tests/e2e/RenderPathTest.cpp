@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "e2e/Pixels.hpp"
-#include "XvfbGlLeaks.hpp"
+#include "GlWorld.hpp"
 #include "XvfbServer.hpp"
+#include "e2e/Pixels.hpp"
 #include "engine/core/World.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/Camera.hpp"
@@ -51,15 +51,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb.ok()) << xvfb.error();
         std::string error;
-        window = engine::Window::Create({.width = kWidth, .height = kHeight, .vsync = false}, &error);
-        ASSERT_TRUE(window) << error;
-        e2e::PinGlDriver();
-        world = std::make_unique<engine::World>(engine::WorldConfig{.dataDirectory = dir.Path()});
-        auto renderer = engine::OpenGLRenderer::Create(*window, &error);
-        ASSERT_TRUE(renderer) << error;
-        gl = renderer.get();
-        render = &engine::RenderSystem::Install(*world, std::move(renderer));
-        world->AddPoller(engine::FramePhase::Events, [this] { window->PumpEvents(); });
+        const e2e::GlWorld opened = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
+        ASSERT_TRUE(opened.render) << error;
+        gl = opened.gl;
+        render = opened.render;
 
         engine::GameObject& cameraObject = world->CreateObject("Main Camera");
         cameraObject.tag = "MainCamera";

@@ -1,0 +1,40 @@
+#pragma once
+// A window of a test's own and a world drawing into it with the OpenGL renderer.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "XvfbGlLeaks.hpp"
+#include "engine/core/World.hpp"
+#include "engine/platform/Window.hpp"
+#include "engine/render/OpenGLRenderer.hpp"
+#include "engine/render/RenderSystem.hpp"
+
+namespace e2e {
+
+struct GlWorld {
+    engine::OpenGLRenderer* gl = nullptr;
+    engine::RenderSystem* render = nullptr;  // nullptr when the window or the renderer failed
+};
+
+// Opens a `width` x `height` window and a world (saves in `dataDirectory`) drawing into it, the
+// window's events pumped at the start of every frame. On failure `error` says what failed.
+// Reset the world before the window: it draws into it.
+inline GlWorld OpenGlWorld(int width, int height, const std::filesystem::path& dataDirectory,
+                           std::unique_ptr<engine::Window>& window, std::unique_ptr<engine::World>& world,
+                           std::string& error) {
+    window = engine::Window::Create({.width = width, .height = height, .vsync = false}, &error);
+    if (!window) return {};
+    PinGlDriver();
+    world = std::make_unique<engine::World>(engine::WorldConfig{.dataDirectory = dataDirectory});
+    auto renderer = engine::OpenGLRenderer::Create(*window, &error);
+    if (!renderer) return {};
+    GlWorld opened;
+    opened.gl = renderer.get();
+    opened.render = &engine::RenderSystem::Install(*world, std::move(renderer));
+    engine::Window* events = window.get();
+    world->AddPoller(engine::FramePhase::Events, [events] { events->PumpEvents(); });
+    return opened;
+}
+
+}  // namespace e2e
