@@ -84,12 +84,18 @@ public:
         std::uniform_real_distribution<float> along(-half + 1, half - 1);
         return {kPlazaEdge + half + along(rng), 0, along(rng)};
     }
-    // A random point of the plaza within kErrandReach of `from`.
+    // A random point of the plaza within kErrandReach of `from`, across and along. A step that
+    // would leave the plaza is taken the other way instead of being cut short at the edge, so
+    // that errands are as long on a small plaza as on a large one.
     static Vector3 Near(std::mt19937& rng, float half, const Vector3& from) {
         std::uniform_real_distribution<float> step(-kErrandReach, kErrandReach);
         const float middle = kPlazaEdge + half;
-        return {std::clamp(from.x + step(rng), middle - half + 1, middle + half - 1), 0,
-                std::clamp(from.z + step(rng), -half + 1, half - 1)};
+        auto along = [&](float at, float low, float high) {
+            const float d = step(rng);
+            const float there = at + d;
+            return there < low || there > high ? std::clamp(at - d, low, high) : there;
+        };
+        return {along(from.x, middle - half + 1, middle + half - 1), 0, along(from.z, -half + 1, half - 1)};
     }
     NpcCustomer* customer = nullptr;
     std::mt19937* rng = nullptr;
