@@ -622,18 +622,20 @@ void NavMeshWorld::Step() {
         Vector3 steer;
         const Body& me = st.bodies[i];
         st.ForNear(i, m.radius + st.maxRadius + kAvoidMargin + kLookAhead, [&](const Body& o) {
+            // Most neighbours are no threat, each for its own reason: every test is worked out
+            // and the results are combined into one rarely taken branch, which the processor
+            // foresees far better than five that go either way crowd after crowd.
             const Vector3 rel{o.x - me.x, 0, o.z - me.z};
             const float combined = me.radius + o.radius + kAvoidMargin;
-            if (rel.sqrMagnitude() > (combined + kLookAhead) * (combined + kLookAhead)) return;
-            if (std::fabs(o.y - me.y) > std::max(me.height, o.height)) return;
             const Vector3 relVel{m.desired.x - o.vx, 0, m.desired.z - o.vz};
             const float vv = relVel.sqrMagnitude();
-            if (vv < 1e-6f) return;
-            const float t = Vector3::Dot(rel, relVel) / vv;
-            if (t <= 0 || t > kAvoidHorizon) return;
+            const float t = Vector3::Dot(rel, relVel) / std::max(vv, 1e-6f);
             const Vector3 closest = rel - relVel * t;
             const float dc = closest.magnitude();
-            if (dc >= combined) return;
+            const bool threat = (rel.sqrMagnitude() <= (combined + kLookAhead) * (combined + kLookAhead)) &
+                                (std::fabs(o.y - me.y) <= std::max(me.height, o.height)) & (vv >= 1e-6f) &
+                                (t > 0) & (t <= kAvoidHorizon) & (dc < combined);
+            if (!threat) return;
             Vector3 away = dc > 1e-3f ? closest * (-1.0f / dc) : Vector3{relVel.z, 0, -relVel.x}.normalized();
             steer += away * ((combined - dc) / combined * (1.0f - t / kAvoidHorizon));
         });
@@ -667,8 +669,8 @@ void NavMeshWorld::Step() {
             const Vector3 d{m.candidate.x - o.x, 0, m.candidate.z - o.z};
             const float combined = me.radius + o.radius;
             const float dist2 = d.sqrMagnitude();
-            if (dist2 >= combined * combined) return;
-            if (std::fabs(o.y - me.y) > std::max(me.height, o.height)) return;
+            // One branch for the two tests, as above.
+            if (!((dist2 < combined * combined) & (std::fabs(o.y - me.y) <= std::max(me.height, o.height)))) return;
             const float dist = std::sqrt(dist2);
             const Vector3 n = dist > 1e-4f ? d / dist : Vector3{m.vel.z, 0, -m.vel.x}.normalized();
             push += n * ((combined - dist) * (o.moving ? 0.5f : 1.0f));
