@@ -60,6 +60,7 @@ World::~World() {
     routines_.reset();
     tweens_->Clear();
     for (auto& list : frameLists_) list.clear();
+    for (auto& live : frameLive_) live.clear();
     frameHoles_[0] = frameHoles_[1] = 0;
     startQueue_.clear();
     objects_.clear();
@@ -99,6 +100,7 @@ void World::Register(Component& component) {
     for (int pass = 0; pass < 2; ++pass) {
         component.frameSlot_[pass] = frameLists_[pass].size();
         frameLists_[pass].push_back(&component);
+        frameLive_[pass].push_back(0);
     }
     component.inStartQueue_ = true;
     startQueue_.push_back(&component);
@@ -124,13 +126,21 @@ void World::RunActivation(Component& c) {
     }
     if (c.enabled_ && !c.enabledCalled_ && go.activeInHierarchy_) {
         c.enabledCalled_ = true;
+        UpdateLive(c);
         Guarded(go, "OnEnable", [&] { c.OnEnable(); });
     }
+}
+
+void World::UpdateLive(const Component& c) {
+    const unsigned char live = c.started_ && c.enabledCalled_;
+    for (int pass = 0; pass < 2; ++pass)
+        if (c.frameSlot_[pass] != Component::kNoSlot) frameLive_[pass][c.frameSlot_[pass]] = live;
 }
 
 void World::RunDeactivation(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
+    UpdateLive(c);
     Guarded(*c.gameObject_, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -272,10 +282,19 @@ void World::FlushDestroyed() {
         // once they make up a quarter of the list, they cost one skipped entry each till then.
         for (int pass = 0; pass < 2; ++pass) {
             std::vector<Component*>& list = frameLists_[pass];
+            std::vector<unsigned char>& live = frameLive_[pass];
             if (frameHoles_[pass] * 4 <= list.size()) continue;
             frameHoles_[pass] = 0;
-            std::erase(list, static_cast<Component*>(nullptr));
-            for (size_t i = 0; i < list.size(); ++i) list[i]->frameSlot_[pass] = i;
+            size_t kept = 0;
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (!list[i]) continue;
+                list[kept] = list[i];
+                live[kept] = live[i];
+                list[kept]->frameSlot_[pass] = kept;
+                ++kept;
+            }
+            list.resize(kept);
+            live.resize(kept);
         }
         std::erase(startQueue_, static_cast<Component*>(nullptr));
     }
@@ -315,6 +334,7 @@ void World::RunStarts() {
         }
         c->inStartQueue_ = false;
         c->started_ = true;
+        UpdateLive(*c);
         startQueue_[i] = nullptr;
         Guarded(*c->gameObject_, "Start", [&] { c->Start(); });
     }
@@ -333,6 +353,7 @@ void World::DropFromFrameLists(Component& component) {
         size_t& slot = component.frameSlot_[pass];
         if (slot == Component::kNoSlot) continue;
         frameLists_[pass][slot] = nullptr;
+        frameLive_[pass][slot] = 0;
         slot = Component::kNoSlot;
         ++frameHoles_[pass];
         updateListHoles_ = true;
@@ -343,13 +364,13 @@ void World::RunUpdates(bool late) {
     const int pass = late ? 1 : 0;
     const unsigned char empty = late ? Component::kNoLateUpdate : Component::kNoUpdate;
     std::vector<Component*>& list = frameLists_[pass];
+    const std::vector<unsigned char>& live = frameLive_[pass];
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         // The list holds pointers to objects all over the heap: ask for a later one ahead.
-        if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead]);
+        if (i + kPrefetchAhead < count && live[i + kPrefetchAhead]) __builtin_prefetch(list[i + kPrefetchAhead]);
+        if (!live[i]) continue;
         Component* c = list[i];
-        // OnEnable ran and no OnDisable since: enabled, on an object active in the hierarchy.
-        if (!c || !c->started_ || !c->enabledCalled_) continue;
         try {
             if (late)
                 c->LateUpdate();
@@ -358,6 +379,7 @@ void World::RunUpdates(bool late) {
             // The class has no callback for this pass: never walk it here again.
             if (list[i] == c && (c->noFramePass_ & empty)) {
                 list[i] = nullptr;
+                frameLive_[pass][i] = 0;
                 c->frameSlot_[pass] = Component::kNoSlot;
                 ++frameHoles_[pass];
                 updateListHoles_ = true;

@@ -180,6 +180,10 @@ private:
     // Components walked by the Update [0] and the LateUpdate [1] pass, in creation order; null
     // where removed (destroyed, or found to have no callback of their own for the pass).
     std::vector<Component*> frameLists_[2];
+    // Beside each entry: whether it runs now (started, and OnEnable ran with no OnDisable
+    // since), so that the walk passes disabled and inactive components without reading them.
+    std::vector<unsigned char> frameLive_[2];
+    void UpdateLive(const Component& component);
     size_t frameHoles_[2] = {0, 0};  // null entries in each list
     bool updateListHoles_ = false;   // some entry was nulled this frame
     void DropFromFrameLists(Component& component);

@@ -318,6 +318,57 @@ TEST_F(LifecycleTest, InactiveObjectsAndDisabledComponentsGetNoUpdates) {
     EXPECT_EQ(journal.Count("A:Start"), 1);
 }
 
+TEST_F(LifecycleTest, SwitchingALaterComponentDuringAPassCountsInThatPassAndSurvivesTheListClosingItsHoles) {
+    // The first probe switches the others while the pass walks them: a later one switched off
+    // misses this very Update, a later one switched back on (started before) gets it. Then
+    // most of the list is destroyed, so that the world closes the holes in it, and who is on
+    // must stay as it was.
+    Journal journal;
+    std::vector<Probe*> probes;
+    std::function<void()> switchThem;
+    GameObject& boss = world.CreateObject("Boss");
+    boss.AddComponent<Probe>(journal, "Boss", ProbeHooks{.update = [&](Probe&) {
+                                                  if (switchThem) switchThem();
+                                              }});
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 8; ++i) {
+        objects.push_back(&world.CreateObject("P" + std::to_string(i)));
+        probes.push_back(&objects.back()->AddComponent<Probe>(journal, "P" + std::to_string(i)));
+    }
+    world.Step();
+    probes[5]->setEnabled(false);
+    objects[6]->SetActive(false);
+    world.Step();
+    journal.Clear();
+    switchThem = [&] {
+        probes[2]->setEnabled(false);
+        probes[5]->setEnabled(true);
+        objects[6]->SetActive(true);
+        objects[7]->SetActive(false);
+        switchThem = nullptr;
+    };
+    world.Step();
+    auto updated = [&] {
+        Lines out;
+        for (const std::string& line : journal.lines)
+            if (line.ends_with(":Update")) out.push_back(line.substr(0, line.find(':')));
+        return out;
+    };
+    EXPECT_EQ(updated(), (Lines{"Boss", "P0", "P1", "P3", "P4", "P5", "P6"}));
+
+    for (int i : {0, 1, 3, 4}) world.Destroy(*objects[static_cast<size_t>(i)]);
+    world.Step();
+    journal.Clear();
+    world.Step();
+    EXPECT_EQ(updated(), (Lines{"Boss", "P5", "P6"}));
+    probes[2]->setEnabled(true);
+    objects[7]->SetActive(true);
+    probes[5]->setEnabled(false);
+    journal.Clear();
+    world.Step();
+    EXPECT_EQ(updated(), (Lines{"Boss", "P2", "P6", "P7"}));
+}
+
 TEST_F(LifecycleTest, UpdatesRunInCreationOrderAndLateUpdatesAfterAll) {
     Journal journal;
     GameObject& first = world.CreateObject("First");
