@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include "engine/core/GameObject.hpp"
+#include "game/customers/NpcSkinMirror.hpp"
+
 void NpcBase::AssignSkin(NpcSkinMesh type, const engine::SkinnedMeshRenderer* mesh) {
     if (!mesh) return;
     for (const NPCSkinMeshRenderer& slot : listSkinMeshModel) {
         if (slot.skinType != type) continue;
         if (engine::SkinnedMeshRenderer* current = slot.skinMesh.get()) UpdateMeshMaterials(*current, *mesh);
+        // Limbs that show this slot's look again follow it.
+        if (NpcSkinMirror* mirror = GetComponent<NpcSkinMirror>()) mirror->Follow();
         return;
     }
 }

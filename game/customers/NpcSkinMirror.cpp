@@ -1,8 +1,6 @@
 #include "game/customers/NpcSkinMirror.hpp"
 
-void NpcSkinMirror::LateUpdate() {
-    if (!dressed_) return;
-    dressed_ = false;
+void NpcSkinMirror::Follow() {
     for (const Twin& pair : twins) {
         const engine::SkinnedMeshRenderer* slot = pair.slot.get();
         engine::SkinnedMeshRenderer* twin = pair.twin.get();

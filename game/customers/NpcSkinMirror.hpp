@@ -3,9 +3,8 @@
 // part drawn twice (the right leg wears the trousers the left leg's slot was dressed in) or a
 // limb painted like a part (the arms take the body's skin) follows its slot here: a twin takes
 // the slot's mesh (unless it keeps its own) and its material list, sharing the slot's own
-// copies. A character is dressed when it is spawned, right after its activation, so the twins
-// follow after the updates of the frame it was activated in (not every frame: a crowd of
-// customers would pay for it each frame).
+// copies. The twins follow whenever a slot of the character is dressed (NpcBase::AssignSkin),
+// so the mirror has no work of its own frame by frame.
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -21,9 +20,7 @@ public:
     };
     std::vector<Twin> twins;
 
-    void OnEnable() override { dressed_ = true; }
-    void LateUpdate() override;
-
-private:
-    bool dressed_ = false;  // activated since the twins last followed
+    NpcSkinMirror() { SkipFrameCallbacks(); }
+    // Every twin takes its slot's look now.
+    void Follow();
 };
