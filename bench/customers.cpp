@@ -70,14 +70,19 @@ constexpr float kErrandReach = 8;
 // The plaza lies beside the shop, x from kPlazaEdge on, centred on z = 0.
 constexpr float kPlazaEdge = 20;
 
-// Sends its customer on to a random point of the plaza a while after each arrival.
-class Errand final : public engine::Component {
+// Sends every customer on to a random point of the plaza a while after each of its arrivals.
+// One driver for the crowd, as the game's spawner is one: an extra component per customer
+// would put a cost into every frame that the game does not have.
+class Errands final : public engine::Component {
 public:
     void Update() override {
-        if (customer->isWalking) return;
-        if ((pause -= engine::Time::deltaTime()) > 0) return;
-        pause = std::uniform_real_distribution<float>(0.5f, 2.0f)(*rng);
-        customer->SetMoveTarget(Near(*rng, half, customer->transform().position()));
+        const float dt = engine::Time::deltaTime();
+        for (Walker& w : walkers) {
+            if (w.customer->isWalking) continue;
+            if ((w.pause -= dt) > 0) continue;
+            w.pause = std::uniform_real_distribution<float>(0.5f, 2.0f)(*rng);
+            w.customer->SetMoveTarget(Near(*rng, half, w.customer->transform().position()));
+        }
     }
     // A random point of a plaza `half` wide on each side of its middle.
     static Vector3 Point(std::mt19937& rng, float half) {
@@ -97,10 +102,13 @@ public:
         };
         return {along(from.x, middle - half + 1, middle + half - 1), 0, along(from.z, -half + 1, half - 1)};
     }
-    NpcCustomer* customer = nullptr;
+    struct Walker {
+        NpcCustomer* customer = nullptr;
+        float pause = 0;
+    };
+    std::vector<Walker> walkers;
     std::mt19937* rng = nullptr;
     float half = 10;
-    float pause = 0;
 };
 
 void BM_CustomerFrame(benchmark::State& state) {
@@ -124,15 +132,16 @@ void BM_CustomerFrame(benchmark::State& state) {
     std::vector<NpcCustomer*> customers;
     for (int i = 0; i < n; ++i) {
         NpcCustomer* npc = engine::Instantiate(i % 2 == 0 ? spawner.prefabNpcMale : spawner.prefabNpcFemale,
-                                               Errand::Point(rng, half), engine::Quaternion::identity());
+                                               Errands::Point(rng, half), engine::Quaternion::identity());
         spawner.skinNpcManager->SetUpSkinNpc(*npc);
         npc->SetUp(true);
-        auto& errand = npc->gameObject().AddComponent<Errand>();
-        errand.customer = npc;
-        errand.rng = &rng;
-        errand.half = half;
         customers.push_back(npc);
     }
+    // Made after the customers, so that it runs after their own updates, as it would on each.
+    auto& errands = world.CreateObject("Errands").AddComponent<Errands>();
+    for (NpcCustomer* npc : customers) errands.walkers.push_back({npc});
+    errands.rng = &rng;
+    errands.half = half;
     world.RunFrames(240);  // everyone under way, buffers grown
     for (auto _ : state) world.Step();
     int walking = 0, standing = 0;
