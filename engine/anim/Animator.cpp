@@ -45,7 +45,13 @@ private:
         const size_t count = animators_.size();
         for (size_t i = 0; i < count; ++i) {
             // Animators live all over the heap: ask for a later one ahead.
-            if (i + 4 < count) __builtin_prefetch(animators_[i + 4]);
+            if (i + 4 < count) {
+                // Its first lines hold what the frame reads.
+                const char* ahead = reinterpret_cast<const char*>(animators_[i + 4]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
             if (Animator* animator = animators_[i]) animator->Evaluate(dt);
         }
         if (holes_) {
@@ -137,9 +143,30 @@ void Animator::AddTransition(std::string from, std::string to, std::vector<Condi
 
 void Animator::SetDefaultState(std::string name) { defaultState_ = std::move(name); }
 
-void Animator::BindBones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
+void Animator::BindBones(std::vector<Ref<Transform>> bones) {
+    bones_ = std::move(bones);
+    boneCount_ = bones_.size();
+    world_ = &world();
+    bonesSeen_ = UINT64_MAX;
+}
 
-Transform* Animator::bone(size_t i) const { return i < bones_.size() ? bones_[i].get() : nullptr; }
+void Animator::ReadBones() const {
+    farBones_.clear();
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        Transform* t = bones_[i].get();
+        if (i < kNearBones)
+            nearBones_[i] = t;
+        else
+            farBones_.push_back(t);
+    }
+    bonesSeen_ = world_->deletedObjects();
+}
+
+Transform* Animator::bone(size_t i) const {
+    if (i >= boneCount_) return nullptr;
+    if (bonesSeen_ != world_->deletedObjects()) ReadBones();
+    return i < kNearBones ? nearBones_[i] : farBones_[i - kNearBones];
+}
 
 const std::string& Animator::currentState() const {
     static const std::string kNone;
@@ -178,16 +205,21 @@ bool Animator::Holds(Transition& t) {
     return true;
 }
 
+void Animator::Enter(int index) {
+    current_ = index;
+    currentPose_ = &states_[static_cast<size_t>(index)];
+    stateTime_ = 0;
+}
+
 void Animator::Evaluate(float deltaTime) {
-    if (states_.empty()) return;
+    if (!currentPose_ && states_.empty()) return;
     if (!resolved_) Resolve();
-    if (current_ < 0) {
+    if (currentPose_) {
+        stateTime_ += deltaTime;
+    } else {
         const int chosen = defaultState_.empty() ? 0 : FindState(defaultState_);
         if (chosen < 0) WarnNoState(defaultState_);
-        current_ = chosen >= 0 ? chosen : 0;
-        stateTime_ = 0;
-    } else {
-        stateTime_ += deltaTime;
+        Enter(chosen >= 0 ? chosen : 0);
     }
 
     // Conditions read parameters only: with no parameter changed and no state entered since
@@ -201,16 +233,14 @@ void Animator::Evaluate(float deltaTime) {
             for (size_t k = 0; k < t.conditions.size(); ++k)
                 if (t.conditions[k].kind == Condition::Trigger)
                     parameters_[static_cast<size_t>(t.parameterIndex[k])].value = false;
-            current_ = t.toIndex;
-            stateTime_ = 0;
+            Enter(t.toIndex);
             settled_ = false;  // the new state's own transitions are tried next frame
             break;
         }
     }
 
     // States live in a deque, so a pose that adds states does not pull itself away.
-    const State& state = states_[static_cast<size_t>(current_)];
-    if (state.pose) state.pose(*this, stateTime_);
+    if (currentPose_->pose) currentPose_->pose(*this, stateTime_);
 }
 
 }  // namespace engine

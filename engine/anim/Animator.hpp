@@ -18,7 +18,11 @@
 //   animator.SetBool("IsWalk", true);
 //
 // The transforms the poses move may be bound to the animator (BindBones); a pose reads them
-// with bone(i), and a bone deleted on its own reads as none.
+// with bone(i), and a bone deleted on its own reads as none. The animator keeps the bones as
+// plain pointers while no object of the world is deleted, so that a frame's poses go straight
+// to their transforms rather than through each handle.
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -98,15 +102,30 @@ private:
     // Takes the first transition that applies, then runs the current state's pose.
     void Evaluate(float deltaTime);
 
+    // Enters state `index`.
+    void Enter(int index);
+    // Bones as pointers, good while the world's count of deleted objects is `bonesSeen_`.
+    void ReadBones() const;
+
+    // What a frame reads comes first, together.
+    const State* currentPose_ = nullptr;  // states_[current_]; the deque keeps it in place
+    int current_ = -1;
+    float stateTime_ = 0;
+    bool resolved_ = false;
+    bool settled_ = false;  // the last scan took no transition, and nothing changed since
+    size_t boneCount_ = 0;
+    World* world_ = nullptr;  // of the bones
+    mutable uint64_t bonesSeen_ = UINT64_MAX;
+    // The first kNearBones live in the animator itself, the rest beside it.
+    static constexpr size_t kNearBones = 8;
+    mutable std::array<Transform*, kNearBones> nearBones_{};
+    mutable std::vector<Transform*> farBones_;
+
     std::vector<Parameter> parameters_;
     std::deque<State> states_;
     std::vector<Transition> transitions_;
     std::vector<Ref<Transform>> bones_;
     std::string defaultState_;
-    int current_ = -1;
-    float stateTime_ = 0;
-    bool resolved_ = false;
-    bool settled_ = false;  // the last scan took no transition, and nothing changed since
     mutable std::vector<std::string> warned_;
 };
 

@@ -223,6 +223,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 }
 
 void World::DeleteObject(GameObject& go) {
+    ++deletedObjects_;
     std::vector<Transform*> children = go.transform_->children_;
     for (Transform* child : children) DeleteObject(child->gameObject());
     tweens_->KillOwnedBy(go);

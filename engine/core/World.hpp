@@ -127,6 +127,9 @@ public:
         return nullptr;
     }
     int objectCount() const { return static_cast<int>(objects_.size()); }
+    // How many objects have been deleted so far. Raw pointers into the scene, read from Refs,
+    // stay good for as long as this does not change.
+    uint64_t deletedObjects() const { return deletedObjects_; }
 
     // Layer names, for lookups by name (LayerMask::NameToLayer).
     void SetLayerName(int layer, std::string name);
@@ -177,6 +180,7 @@ private:
 
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t deletedObjects_ = 0;
     // Components walked by the Update [0] and the LateUpdate [1] pass, in creation order; null
     // where removed (destroyed, or found to have no callback of their own for the pass).
     std::vector<Component*> frameLists_[2];

@@ -237,6 +237,39 @@ TEST_F(AnimatorTest, PosesMoveTheirBoundBonesAndADeletedBoneReadsAsNone) {
     EXPECT_NEAR(crowd[8].hip->localPosition().y, 0.4f, 1e-5f) << "the walker after it goes on";
 }
 
+// A long chain of bones: every one is read, and any deleted one reads as none from then on
+// while the rest go on.
+TEST_F(AnimatorTest, EveryBoundBoneOfALongChainIsReadAndADeletedOneReadsAsNone) {
+    engine::GameObject& root = world.CreateObject("Snake");
+    std::vector<engine::Ref<engine::Transform>> bones;
+    std::vector<engine::Transform*> chain;
+    engine::Transform* parent = &root.transform();
+    for (int i = 0; i < 12; ++i) {
+        parent = &world.CreateObject("Bone " + std::to_string(i), parent).transform();
+        chain.push_back(parent);
+        bones.emplace_back(parent);
+    }
+    Animator& a = root.AddComponent<Animator>();
+    a.BindBones(bones);
+    std::vector<bool> present(12);
+    a.AddState({"Wave", [&](Animator& self, float) {
+                    for (size_t i = 0; i < 12; ++i) {
+                        engine::Transform* t = self.bone(i);
+                        present[i] = t != nullptr;
+                        if (t) t->setLocalPosition({static_cast<float>(i), 0, 0});
+                    }
+                }});
+    Frames(1);
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_TRUE(present[i]) << i;
+        EXPECT_FLOAT_EQ(chain[i]->localPosition().x, static_cast<float>(i)) << i;
+    }
+    world.Destroy(chain[10]->gameObject());  // with its child, bone 11
+    world.Destroy(chain[3]->gameObject());   // with bones 4 to 11
+    Frames(2);  // deleted at the end of the first
+    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(present[i], i < 3) << i;
+}
+
 // In one frame the agents move first, then the animators read what they did.
 TEST_F(AnimatorTest, EvaluatesAfterTheNavigationAgentsHaveMoved) {
     Animator& a = world.CreateObject("Walker").AddComponent<Animator>();  // before any navigation exists
