@@ -260,6 +260,11 @@ TEST_F(RaycastTest, SeesCollidersWhereTheGameHasJustPutThem) {
     box.size = {1, 1, 3};
     ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 20));
     EXPECT_NEAR(hit.distance, 6.5f, kNear);
+    box.isTrigger = true;
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 20, Physics::kDefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore))
+        << "made a trigger: a ray that passes triggers passes it";
+    box.isTrigger = false;
     box.transform().setPosition({5, 0, 8});
     EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 20));
 }
