@@ -19,6 +19,7 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/DataPaths.hpp"
+#include "engine/platform/LargePages.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/OpenGLRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -49,6 +50,7 @@ void PrintFrameTimes(std::vector<double> frameMs, double firstFrameMs) {
 
 int main(int argc, char** argv) {
     const Clock::time_point started = Clock::now();
+    engine::UseLargePagesForHeap();
     CLI::App cli{"esgabus - a first-person es gabus shop"};
     bool headless = false;
     bool benchmark = false;

@@ -146,6 +146,7 @@ void BM_CustomerFrame(benchmark::State& state) {
     for (auto _ : state) world.Step();
     int walking = 0, standing = 0;
     for (const NpcCustomer* npc : customers) (npc->isWalking ? walking : standing) += 1;
+    state.counters["large_pages"] = bench.largePages();
     state.counters["walking"] = walking;
     state.counters["standing"] = standing;
     state.counters["us_per_frame"] = benchmark::Counter(
