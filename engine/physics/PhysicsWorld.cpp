@@ -119,11 +119,22 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+// Two static colliders that touch are never tested against each other: nothing moves either
+// of them apart, and nothing reads their contacts.
+class StaticPairsApart final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->isStaticObject() && b->isStaticObject()) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::State {
     btDefaultCollisionConfiguration configuration{PoolSizes()};
-    btCollisionDispatcher dispatcher{&configuration};
+    StaticPairsApart dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
@@ -261,6 +272,24 @@ bool PhysicsWorld::ShapeChanged(const Entry& entry) {
     return false;
 }
 
+void PhysicsWorld::PlaceInBroadphase(btCollisionObject& object) {
+    // The box the broadphase keeps is the shape's, with Bullet's contact margin, widened across
+    // (not up: a walker's feet stay off the floor) out to the next multiple of
+    // kBroadphaseGrid. A collider moved a little every frame (a walker) keeps the same box for
+    // many frames, so the broadphase tree is seldom changed and searched again for pairs.
+    // Rays and contacts test the exact shape within the box.
+    btVector3 low, high;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    low -= margin;
+    high += margin;
+    for (int axis : {0, 2}) {
+        low[axis] = std::floor(low[axis] / kBroadphaseGrid) * kBroadphaseGrid;
+        high[axis] = std::ceil(high[axis] / kBroadphaseGrid) * kBroadphaseGrid;
+    }
+    state_->broadphase.setAabb(object.getBroadphaseHandle(), low, high, &state_->dispatcher);
+}
+
 void PhysicsWorld::PlaceParts(Entry& entry) {
     for (auto& part : entry.parts) {
         if (!part->object) continue;
@@ -272,7 +301,7 @@ void PhysicsWorld::PlaceParts(Entry& entry) {
                       ToBt(static_cast<const CharacterController*>(part->collider)->WorldCapsule().centre))
                 : ToBt(entry.pose) * part->offset;
         part->object->setWorldTransform(where);
-        if (part->object->getBroadphaseHandle()) state_->dynamics.updateSingleAabb(part->object.get());
+        if (part->object->getBroadphaseHandle()) PlaceInBroadphase(*part->object);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "engine/core/World.hpp"
 #include "engine/math/Vector3.hpp"
 
+class btCollisionObject;
+
 namespace engine {
 
 class CharacterController;
@@ -103,6 +105,9 @@ private:
     static bool ShapeChanged(const Entry& entry);
     // Puts the entry's stand-alone colliders where its pose says.
     void PlaceParts(Entry& entry);
+    // Gives the broadphase the box of a collider that was put somewhere.
+    void PlaceInBroadphase(btCollisionObject& object);
+    static constexpr float kBroadphaseGrid = 0.25f;  // metres
     uint32_t CollisionMask(int layer) const;
 
     World& world_;

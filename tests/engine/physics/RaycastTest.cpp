@@ -269,6 +269,26 @@ TEST_F(RaycastTest, SeesCollidersWhereTheGameHasJustPutThem) {
     EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 20));
 }
 
+TEST_F(RaycastTest, AWalkerMovedALittleEachFrameIsHitOnlyWhereItsShapeIs) {
+    // A capsule walking along x: rays along z just beside it, and just above its head, miss it
+    // however it was moved; a ray through it hits it at its surface.
+    auto& walker = world.CreateObject("Walker").AddComponent<engine::CapsuleCollider>();
+    walker.radius = 0.3f;
+    walker.height = 1.6f;
+    walker.center = {0, 0.9f, 0};
+    for (int step = 0; step < 40; ++step) {
+        const float x = 0.013f * static_cast<float>(step);
+        walker.transform().setPosition({x, 0, 5});
+        world.Step();
+        RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast({x + 0.32f, 0.9f, 0}, Vector3::forward(), hit, 20)) << step;
+        EXPECT_FALSE(Physics::Raycast({x - 0.32f, 0.9f, 0}, Vector3::forward(), hit, 20)) << step;
+        EXPECT_FALSE(Physics::Raycast({x, 1.72f, 0}, Vector3::forward(), hit, 20)) << step;
+        ASSERT_TRUE(Physics::Raycast({x, 0.9f, 0}, Vector3::forward(), hit, 20)) << step;
+        EXPECT_NEAR(hit.distance, 4.7f, kNear) << step;
+    }
+}
+
 TEST_F(RaycastTest, NamesTheColliderOfABodyThatWasHit) {
     engine::GameObject& go = world.CreateObject("Body");
     go.transform().setPosition({0, 0, 10});
