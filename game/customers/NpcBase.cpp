@@ -9,9 +9,11 @@ void NpcBase::AssignSkin(NpcSkinMesh type, const engine::SkinnedMeshRenderer* me
     if (!mesh) return;
     for (const NPCSkinMeshRenderer& slot : listSkinMeshModel) {
         if (slot.skinType != type) continue;
-        if (engine::SkinnedMeshRenderer* current = slot.skinMesh.get()) UpdateMeshMaterials(*current, *mesh);
+        engine::SkinnedMeshRenderer* current = slot.skinMesh.get();
+        if (!current) return;
+        UpdateMeshMaterials(*current, *mesh);
         // Limbs that show this slot's look again follow it.
-        if (NpcSkinMirror* mirror = GetComponent<NpcSkinMirror>()) mirror->Follow();
+        if (NpcSkinMirror* mirror = GetComponent<NpcSkinMirror>()) mirror->Follow(*current);
         return;
     }
 }

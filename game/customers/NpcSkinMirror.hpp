@@ -21,6 +21,6 @@ public:
     std::vector<Twin> twins;
 
     NpcSkinMirror() { SkipFrameCallbacks(); }
-    // Every twin takes its slot's look now.
-    void Follow();
+    // The twins of slot `dressed` take its look now.
+    void Follow(const engine::SkinnedMeshRenderer& dressed);
 };
