@@ -119,14 +119,19 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
-// Two static colliders that touch are never tested against each other: nothing moves either
-// of them apart, and nothing reads their contacts.
-class StaticPairsApart final : public btCollisionDispatcher {
+// Bullet keeps a pair of colliders whose boxes overlap only when one of them is a body the
+// step moves: the step's contacts are there to push such bodies, and nothing else reads them.
+// Colliders that stand still or are moved by the game (walls, walkers, the player's capsule)
+// are therefore never paired with each other, however crowded, and are neither stored nor
+// visited as pairs at every step. Layers that do not touch are never paired either.
+class BodyPairsOnly final : public btOverlapFilterCallback {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (a->isStaticObject() && b->isStaticObject()) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+            return false;
+        return !static_cast<const btCollisionObject*>(a->m_clientObject)->isStaticOrKinematicObject() ||
+               !static_cast<const btCollisionObject*>(b->m_clientObject)->isStaticOrKinematicObject();
     }
 };
 
@@ -134,7 +139,7 @@ public:
 
 struct PhysicsWorld::State {
     btDefaultCollisionConfiguration configuration{PoolSizes()};
-    StaticPairsApart dispatcher{&configuration};
+    btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
@@ -143,7 +148,15 @@ struct PhysicsWorld::State {
     std::vector<std::unique_ptr<Entry>> entries;
     std::unordered_map<const GameObject*, Entry*> byObject;
 
-    State() { dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0)); }
+    BodyPairsOnly pairFilter;
+
+    State() {
+        dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        // The step re-boxes only objects it moves itself (bodies, which never sleep); a
+        // collider on its own is boxed by PlaceInBroadphase wherever the game puts it.
+        dynamics.setForceUpdateAllAabbs(false);
+    }
     ~State() {
         for (auto& entry : entries) RemoveBuilt(*entry);
     }
@@ -343,6 +356,8 @@ void PhysicsWorld::Rebuild(Entry& entry) {
             part.object->setCollisionFlags(flags);
             part.object->setUserPointer(&part);
             part.object->setUserIndex(kPartObject);
+            // Asleep to the step: it does not move the part, and so leaves its box alone.
+            part.object->setActivationState(ISLAND_SLEEPING);
         }
         entry.parts.push_back(std::move(owned));
     }

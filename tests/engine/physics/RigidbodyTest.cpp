@@ -15,6 +15,7 @@ using engine::PhysicsWorld;
 using engine::Rigidbody;
 using engine::Vector3;
 using physics_testing::AddBodyBox;
+using physics_testing::AddBox;
 using physics_testing::AddFloor;
 
 class RigidbodyTest : public engine_testing::EngineTestWorld {
@@ -184,6 +185,33 @@ TEST_F(RigidbodyTest, ABodyFallsOnceTheColliderUnderItIsSwitchedOff) {
     floor.gameObject().SetActive(false);
     Frames(30);
     EXPECT_LT(Height(other), 0.0f);
+}
+
+TEST_F(RigidbodyTest, BodiesMeetCollidersWhereverTheGameMovesThem) {
+    // A platform slid a little every frame, as walkers are, holds the body resting on it...
+    engine::BoxCollider& platform = AddBox(world, "Platform", {0, -0.5f, 0}, {2, 1, 2});
+    Rigidbody& body = AddBodyBox(world, "Crate", {0, 0.5f, 0});
+    Frames(60);
+    ASSERT_NEAR(Height(body), 0.5f, 0.02f);
+    auto slide = [&](engine::BoxCollider& box, const Vector3& step, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            box.transform().setPosition(box.transform().position() + step);
+            Frames(1);
+        }
+    };
+    slide(platform, {0.01f, 0, 0}, 60);
+    EXPECT_NEAR(Height(body), 0.5f, 0.02f);
+    // ...until it has slid out from under it.
+    slide(platform, {0.05f, 0, 0}, 60);
+    EXPECT_LT(Height(body), -0.5f);
+
+    // One slid in under a falling body catches it.
+    engine::BoxCollider& catcher = AddBox(world, "Catcher", {8, -0.5f, 0}, {2, 1, 2});
+    Rigidbody& falling = AddBodyBox(world, "Falling", {5, 3, 0});
+    slide(catcher, {-0.1f, 0, 0}, 30);
+    Frames(120);
+    EXPECT_NEAR(Height(falling), 0.5f, 0.02f);
+    EXPECT_NEAR(falling.transform().position().x, 5.0f, 0.5f);  // on it, give or take its bounce
 }
 
 TEST_F(RigidbodyTest, TriggersPushNothing) {
