@@ -79,23 +79,24 @@ struct Part {
 };
 
 // Everything physical about one scene object: its registered colliders and body, and the
-// Bullet objects built from them. Rebuilt whenever its make-up changes.
-struct Entry {
+// Bullet objects built from them. Rebuilt whenever its make-up changes. What every sync reads
+// of it comes first, on one cache line.
+struct alignas(64) Entry {
     GameObject* object = nullptr;
-    std::vector<Collider*> colliders;  // enabled, on an active object, in the order they came
     Rigidbody* body = nullptr;
-    bool dirty = true;
-
     // As built.
+    int layer = 0;
+    bool dirty = true;
+    bool kinematic = false;
+    Vector3 scale;
+    Pose pose;  // of the Transform when last pushed in or written out
     std::vector<std::unique_ptr<Part>> parts;
-    std::vector<Collider*> children;  // the body's compound children, by child index
+
+    std::vector<Collider*> colliders;  // enabled, on an active object, in the order they came
+    std::vector<Collider*> children;   // the body's compound children, by child index
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     std::unique_ptr<btRigidBody> rigid;
-    int layer = 0;
-    Vector3 scale;
-    Pose pose;  // of the Transform when last pushed in or written out
-    bool kinematic = false;
 };
 
 }  // namespace physics_detail
@@ -139,6 +140,7 @@ public:
 
 struct PhysicsWorld::State {
     btDefaultCollisionConfiguration configuration{PoolSizes()};
+    BodyPairsOnly pairFilter;  // before the broadphase, which holds on to it
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -147,8 +149,6 @@ struct PhysicsWorld::State {
     // Creation order, so that the simulation adds objects in the same order on every run.
     std::vector<std::unique_ptr<Entry>> entries;
     std::unordered_map<const GameObject*, Entry*> byObject;
-
-    BodyPairsOnly pairFilter;
 
     State() {
         dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
