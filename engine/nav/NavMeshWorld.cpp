@@ -67,6 +67,7 @@ struct AgentSlot {
     AgentSlot() { corridor.init(kMaxPathPolys); }
 
     NavMeshAgent* agent = nullptr;  // none while the slot is free
+    Transform* transform = nullptr;  // the agent's
     dtPathCorridor corridor;        // the agent's position, its polygon and its path's polygons
     bool placed = false;            // on the mesh (the corridor's position is valid)
     bool arrived = false;           // at the end of its path: no steering until something changes
@@ -126,6 +127,10 @@ struct NavMeshWorld::State {
     std::deque<AgentSlot> slots;  // stable addresses: a corridor owns its buffer
     std::vector<int> freeSlots;
     std::vector<int> active;  // attached slots, in attach order
+    // Slots whose agent asked for a path since the last step (a slot may come twice, or have
+    // been let go since: its agent's pending flag tells).
+    std::vector<int> pending;
+    std::vector<int> planning;  // the requests one step plans, swapped with `pending`
 
     // Scratch, sized once and reused.
     std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
@@ -383,6 +388,7 @@ void NavMeshWorld::Attach(NavMeshAgent& agent) {
     }
     AgentSlot& s = st.slots[static_cast<size_t>(idx)];
     s.agent = &agent;
+    s.transform = &agent.transform();
     s.placed = false;
     s.arrived = false;
     s.steerValid = false;
@@ -401,6 +407,7 @@ void NavMeshWorld::Detach(NavMeshAgent& agent) {
     const int idx = agent.slot_;
     AgentSlot& s = st.slots[static_cast<size_t>(idx)];
     s.agent = nullptr;
+    s.transform = nullptr;
     s.placed = false;
     std::erase(st.active, idx);
     st.freeSlots.push_back(idx);
@@ -422,6 +429,7 @@ bool NavMeshWorld::RequestDestination(NavMeshAgent& agent, const Vector3& destin
     dtVcopy(s.target, nearest);
     agent.destination_ = FromDt(nearest);
     agent.pending_ = true;
+    st.pending.push_back(agent.slot_);
     return true;
 }
 
@@ -444,6 +452,7 @@ bool NavMeshWorld::WarpAgent(NavMeshAgent& agent, const Vector3& position) {
     if (agent.hasPath_ || agent.pending_) {
         agent.hasPath_ = false;
         agent.pending_ = s.targetRef != 0;
+        if (agent.pending_) st.pending.push_back(agent.slot_);
         agent.remaining_ = 0;
     }
     return true;
@@ -478,11 +487,9 @@ void NavMeshWorld::Step() {
     // transforms are all over the heap: ask for them a few agents ahead.
     const size_t activeCount = st.active.size();
     for (size_t a = 0; a < activeCount; ++a) {
-        if (a + 4 < activeCount) __builtin_prefetch(st.slots[static_cast<size_t>(st.active[a + 4])].agent);
-        if (a + 2 < activeCount)
-            __builtin_prefetch(&st.slots[static_cast<size_t>(st.active[a + 2])].agent->transform());
+        if (a + 2 < activeCount) __builtin_prefetch(st.slots[static_cast<size_t>(st.active[a + 2])].transform);
         AgentSlot& s = st.slots[static_cast<size_t>(st.active[a])];
-        const Vector3 p = s.agent->transform().position();
+        const Vector3 p = s.transform->position();
         if (p == s.written) continue;
         s.written = p;
         if (!WarpAgent(*s.agent, p)) {
@@ -496,10 +503,12 @@ void NavMeshWorld::Step() {
     }
 
     // Paths asked for since the last step.
-    for (int idx : st.active) {
+    st.planning.clear();
+    std::swap(st.planning, st.pending);
+    for (int idx : st.planning) {
         AgentSlot& s = st.slots[static_cast<size_t>(idx)];
+        if (!s.agent || !s.agent->pending_) continue;
         NavMeshAgent& agent = *s.agent;
-        if (!agent.pending_) continue;
         agent.pending_ = false;
         s.arrived = false;
         s.steerValid = false;
@@ -698,7 +707,7 @@ void NavMeshWorld::Step() {
         if (m.disturbed || Flat(pos - m.candidate).sqrMagnitude() > 1e-8f) s.steerValid = false;
         agent.velocity_ = (pos - m.pos) / dt;
         agent.remaining_ = Vector3::Distance(pos, m.corner) + m.rest;
-        Transform& t = agent.transform();
+        Transform& t = *s.transform;
         t.setPosition(pos);
         s.written = t.position();
         const Vector3 heading = Flat(agent.velocity_);
