@@ -136,6 +136,22 @@ public:
     }
 };
 
+// Before each step Bullet looks through every collision object for kinematic bodies; only
+// bodies can be, and it keeps a list of them. A crowd of colliders is not read for it.
+class Dynamics final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& body = *m_nonStaticRigidBodies[i];
+            if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject())
+                body.saveKinematicState(timeStep);
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::State {
@@ -144,7 +160,7 @@ struct PhysicsWorld::State {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    Dynamics dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
     // Creation order, so that the simulation adds objects in the same order on every run.
     std::vector<std::unique_ptr<Entry>> entries;

@@ -86,6 +86,23 @@ TEST_F(RigidbodyTest, AKinematicBodyPushesADynamicOne) {
     EXPECT_GT(crate.transform().position().x, 0.5f);
 }
 
+TEST_F(RigidbodyTest, ABodyRidesAKinematicPlatformTheGameMoves) {
+    // The platform moves at 1.2 m/s; friction carries the crate along only if the step knows
+    // how fast the platform goes, not just where it has been put.
+    Rigidbody& platform = AddBodyBox(world, "Platform", {0, -0.5f, 0});
+    platform.GetComponent<engine::BoxCollider>()->size = {6, 1, 6};
+    platform.setIsKinematic(true);
+    Rigidbody& crate = AddBodyBox(world, "Crate", {0, 0.5f, 0});
+    Frames(30);
+    ASSERT_NEAR(Height(crate), 0.5f, 0.02f);
+    for (int i = 1; i <= 60; ++i) {
+        platform.transform().setPosition({0.02f * static_cast<float>(i), -0.5f, 0});
+        Frames(1);
+    }
+    EXPECT_GT(crate.transform().position().x, 0.8f);
+    EXPECT_NEAR(Height(crate), 0.5f, 0.05f);
+}
+
 struct ForceCase {
     std::string name;
     ForceMode mode;
