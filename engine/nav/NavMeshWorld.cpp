@@ -66,12 +66,12 @@ Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 struct AgentSlot {
     AgentSlot() { corridor.init(kMaxPathPolys); }
 
-    NavMeshAgent* agent = nullptr;  // none while the slot is free
+    NavMeshAgent* agent = nullptr;   // none while the slot is free
     Transform* transform = nullptr;  // the agent's
-    dtPathCorridor corridor;        // the agent's position, its polygon and its path's polygons
-    bool placed = false;            // on the mesh (the corridor's position is valid)
-    bool arrived = false;           // at the end of its path: no steering until something changes
-    dtPolyRef targetRef = 0;        // destination polygon; 0 without a destination
+    dtPathCorridor corridor;         // the agent's position, its polygon and its path's polygons
+    bool placed = false;             // on the mesh (the corridor's position is valid)
+    bool arrived = false;            // at the end of its path: no steering until something changes
+    dtPolyRef targetRef = 0;         // destination polygon; 0 without a destination
     float target[3] = {0, 0, 0};
     Vector3 written;  // the Transform position last written or seen
     // The path's corners as planned (x, y, z each) and the metres from each corner to the end.
@@ -487,7 +487,8 @@ void NavMeshWorld::Step() {
     // transforms are all over the heap: ask for them a few agents ahead.
     const size_t activeCount = st.active.size();
     for (size_t a = 0; a < activeCount; ++a) {
-        if (a + 2 < activeCount) __builtin_prefetch(st.slots[static_cast<size_t>(st.active[a + 2])].transform);
+        if (a + 2 < activeCount)
+            __builtin_prefetch(st.slots[static_cast<size_t>(st.active[a + 2])].transform);
         AgentSlot& s = st.slots[static_cast<size_t>(st.active[a])];
         const Vector3 p = s.transform->position();
         if (p == s.written) continue;
@@ -679,7 +680,8 @@ void NavMeshWorld::Step() {
             const float combined = me.radius + o.radius;
             const float dist2 = d.sqrMagnitude();
             // One branch for the two tests, as above.
-            if (!((dist2 < combined * combined) & (std::fabs(o.y - me.y) <= std::max(me.height, o.height)))) return;
+            if (!((dist2 < combined * combined) & (std::fabs(o.y - me.y) <= std::max(me.height, o.height))))
+                return;
             const float dist = std::sqrt(dist2);
             const Vector3 n = dist > 1e-4f ? d / dist : Vector3{m.vel.z, 0, -m.vel.x}.normalized();
             push += n * ((combined - dist) * (o.moving ? 0.5f : 1.0f));
