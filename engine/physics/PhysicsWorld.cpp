@@ -316,7 +316,26 @@ void PhysicsWorld::PlaceInBroadphase(btCollisionObject& object) {
         low[axis] = std::floor(low[axis] / kBroadphaseGrid) * kBroadphaseGrid;
         high[axis] = std::ceil(high[axis] / kBroadphaseGrid) * kBroadphaseGrid;
     }
-    state_->broadphase.setAabb(object.getBroadphaseHandle(), low, high, &state_->dispatcher);
+    // A collider on its own pairs with moving bodies only (BodyPairsOnly). Bullet would search
+    // its whole tree for neighbours each time the collider's leaf moves, a search that deepens
+    // with the crowd and whose finds are all turned away; the collider looks at the moving
+    // bodies alone instead, by the same test of leaf against leaf.
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    btDbvtBroadphase& broadphase = state_->broadphase;
+    const btDbvtNode* leaf = proxy->leaf;
+    const btDbvtVolume was = leaf->volume;
+    broadphase.m_deferedcollide = true;
+    broadphase.setAabb(proxy, low, high, &state_->dispatcher);
+    broadphase.m_deferedcollide = false;
+    if (proxy->leaf == leaf && !NotEqual(was, proxy->leaf->volume)) return;  // the tree kept its leaf
+    const btAlignedObjectArray<btRigidBody*>& bodies = state_->dynamics.getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i) {
+        const btRigidBody& body = *bodies[i];
+        auto* other = static_cast<btDbvtProxy*>(bodies[i]->getBroadphaseHandle());
+        if (body.isStaticOrKinematicObject() || !other) continue;
+        if (Intersect(proxy->leaf->volume, other->leaf->volume))
+            broadphase.getOverlappingPairCache()->addOverlappingPair(proxy, other);
+    }
 }
 
 void PhysicsWorld::PlaceParts(Entry& entry) {

@@ -222,6 +222,15 @@ TEST_F(RigidbodyTest, BodiesMeetCollidersWhereverTheGameMovesThem) {
     slide(platform, {0.05f, 0, 0}, 60);
     EXPECT_LT(Height(body), -0.5f);
 
+    // One slid into a crate at rest on the floor shoves it along.
+    AddFloor(world, -20);
+    Rigidbody& resting = AddBodyBox(world, "Resting", {0, -19.5f, 5});
+    engine::BoxCollider& pusher = AddBox(world, "Pusher", {-3, -19.5f, 5});
+    Frames(60);
+    ASSERT_NEAR(resting.transform().position().x, 0.0f, 0.02f);
+    slide(pusher, {0.05f, 0, 0}, 60);
+    EXPECT_GT(resting.transform().position().x, 0.5f);
+
     // One slid in under a falling body catches it.
     engine::BoxCollider& catcher = AddBox(world, "Catcher", {8, -0.5f, 0}, {2, 1, 2});
     Rigidbody& falling = AddBodyBox(world, "Falling", {5, 3, 0});
