@@ -305,8 +305,11 @@ void PhysicsWorld::PlaceInBroadphase(btCollisionObject& object) {
     // The box the broadphase keeps is the shape's, with Bullet's contact margin, widened across
     // (not up: a walker's feet stay off the floor) out to the next multiple of
     // kBroadphaseGrid. A collider moved a little every frame (a walker) keeps the same box for
-    // many frames, so the broadphase tree is seldom changed and searched again for pairs.
-    // Rays and contacts test the exact shape within the box.
+    // many frames, so the broadphase tree is seldom changed and searched again for pairs. Each
+    // change walks the tree from its root, node by node through memory, deeper the larger the
+    // crowd; at half a metre a walker keeps its box for about a third of a second, while a
+    // query near it meets at most a few more candidates. Rays and contacts test the exact shape
+    // within the box.
     btVector3 low, high;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);

@@ -107,7 +107,7 @@ private:
     void PlaceParts(Entry& entry);
     // Gives the broadphase the box of a collider that was put somewhere.
     void PlaceInBroadphase(btCollisionObject& object);
-    static constexpr float kBroadphaseGrid = 0.25f;  // metres
+    static constexpr float kBroadphaseGrid = 0.5f;  // metres
     uint32_t CollisionMask(int layer) const;
 
     World& world_;
