@@ -84,19 +84,19 @@ struct Part {
 struct alignas(64) Entry {
     GameObject* object = nullptr;
     Rigidbody* body = nullptr;
+    bool dirty = true;  // its make-up changed since it was built
     // As built.
-    int layer = 0;
-    bool dirty = true;
     bool kinematic = false;
+    int layer = 0;
     Vector3 scale;
     Pose pose;  // of the Transform when last pushed in or written out
     std::vector<std::unique_ptr<Part>> parts;
-
-    std::vector<Collider*> colliders;  // enabled, on an active object, in the order they came
-    std::vector<Collider*> children;   // the body's compound children, by child index
+    std::vector<Collider*> children;  // the body's compound children, by child index
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     std::unique_ptr<btRigidBody> rigid;
+
+    std::vector<Collider*> colliders;  // enabled, on an active object, in the order they came
 };
 
 }  // namespace physics_detail
