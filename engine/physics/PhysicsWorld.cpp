@@ -169,9 +169,6 @@ struct PhysicsWorld::State {
     State() {
         dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
-        // The step re-boxes only objects it moves itself (bodies, which never sleep); a
-        // collider on its own is boxed by PlaceInBroadphase wherever the game puts it.
-        dynamics.setForceUpdateAllAabbs(false);
     }
     ~State() {
         for (auto& entry : entries) RemoveBuilt(*entry);
@@ -179,10 +176,29 @@ struct PhysicsWorld::State {
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
+    // A collider on its own goes into the broadphase only, not into the world's list of
+    // collision objects: each step walks that list to box and group what it moves, writing to
+    // every object listed, while a lone collider is neither moved nor grouped by the step. Rays,
+    // sweeps, contact tests and its pairs with bodies all find it through the broadphase.
+    void AddLone(btCollisionObject& object, int group, int mask) {
+        btVector3 low, high;
+        btCollisionShape& shape = *object.getCollisionShape();
+        shape.getAabb(object.getWorldTransform(), low, high);
+        object.setBroadphaseHandle(
+            broadphase.createProxy(low, high, shape.getShapeType(), &object, group, mask, &dispatcher));
+    }
+    void RemoveLone(btCollisionObject& object) {
+        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (!proxy) return;
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        object.setBroadphaseHandle(nullptr);
+    }
+
     void RemoveBuilt(Entry& entry) {
         if (entry.rigid) dynamics.removeRigidBody(entry.rigid.get());
         for (auto& part : entry.parts)
-            if (part->object) dynamics.removeCollisionObject(part->object.get());
+            if (part->object) RemoveLone(*part->object);
         entry.rigid.reset();
         entry.parts.clear();
         entry.children.clear();
@@ -394,14 +410,12 @@ void PhysicsWorld::Rebuild(Entry& entry) {
             part.object->setCollisionFlags(flags);
             part.object->setUserPointer(&part);
             part.object->setUserIndex(kPartObject);
-            // Asleep to the step: it does not move the part, and so leaves its box alone.
-            part.object->setActivationState(ISLAND_SLEEPING);
         }
         entry.parts.push_back(std::move(owned));
     }
     PlaceParts(entry);
     for (auto& part : entry.parts)
-        if (part->object) dynamics.addCollisionObject(part->object.get(), group, mask);
+        if (part->object) state_->AddLone(*part->object, group, mask);
 
     Rigidbody* body = entry.body;
     if (!body) return;
