@@ -136,22 +136,6 @@ public:
     }
 };
 
-// Before each step Bullet looks through every collision object for kinematic bodies; only
-// bodies can be, and it keeps a list of them. A crowd of colliders is not read for it.
-class Dynamics final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-protected:
-    void saveKinematicState(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody& body = *m_nonStaticRigidBodies[i];
-            if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject())
-                body.saveKinematicState(timeStep);
-        }
-    }
-};
-
 }  // namespace
 
 struct PhysicsWorld::State {
@@ -160,7 +144,7 @@ struct PhysicsWorld::State {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    Dynamics dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
     // Creation order, so that the simulation adds objects in the same order on every run.
     std::vector<std::unique_ptr<Entry>> entries;
@@ -177,9 +161,10 @@ struct PhysicsWorld::State {
     State& operator=(const State&) = delete;
 
     // A collider on its own goes into the broadphase only, not into the world's list of
-    // collision objects: each step walks that list to box and group what it moves, writing to
-    // every object listed, while a lone collider is neither moved nor grouped by the step. Rays,
-    // sweeps, contact tests and its pairs with bodies all find it through the broadphase.
+    // collision objects: each step walks that list to box, group and look for kinematic bodies,
+    // writing to every object listed, while a lone collider is neither moved nor grouped by the
+    // step. Rays, sweeps, contact tests and its pairs with bodies all find it through the
+    // broadphase. The list holds the bodies alone.
     void AddLone(btCollisionObject& object, int group, int mask) {
         btVector3 low, high;
         btCollisionShape& shape = *object.getCollisionShape();
