@@ -314,6 +314,15 @@ TEST_F(SavedGame, APauseWritesTheMoneyAResumeWritesNothingAQuitWritesAgain) {
     EXPECT_EQ(SavedLines(), 2);
 }
 
+TEST_F(SavedGame, APauseOrAQuitBeforeTheLoadWritesNothing) {
+    WriteBytes(SavePath(), SaveText(6003));
+    BuildShop({.startingMoney = 0});
+    world.NotifyPause(true);
+    world.NotifyQuit();
+    EXPECT_EQ(ReadBytes(SavePath()), SaveText(6003)) << "the scene's money is not the player's";
+    EXPECT_EQ(SavedLines(), 0);
+}
+
 TEST_F(SavedGame, AResetWritesTheNewGameAndForgetsThePreferencesButNotTheMoney) {
     StartWith(SaveText(6003), 0);
     ASSERT_EQ(HudMoney(), "Rp6.003");
