@@ -36,13 +36,14 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler writes
 
 void OnSignal(int) { gStop = true; }
 
-// Ctrl+C and a termination end the game through its quit, so the quit-save runs.
+// Every signal that asks a program to end (Ctrl+C, a desktop's or init's termination, a closed
+// terminal) ends the game through its quit, so the quit-save runs.
 void InstallEndingSignals() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

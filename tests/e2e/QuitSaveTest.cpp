@@ -84,7 +84,7 @@ TEST_P(EndingSignal, EndsTheGameWithTheQuitSave) {
     EXPECT_EQ(ReadBytes(save), kSaved6003);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
