@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Contents, DamagedSave,
                                            DamagedCase{"AFraction", "{\"playerMoney\": 60.5}"},
                                            DamagedCase{"BeyondInt32", "{\"playerMoney\": 2147483648}"},
                                            DamagedCase{"BelowInt32", "{\"playerMoney\": -2147483649}"},
-                                           DamagedCase{"Huge", "{\"playerMoney\": 1e300}"}),
+                                           DamagedCase{"Huge", "{\"playerMoney\": 1e300}"},
+                                           DamagedCase{"BeyondADouble", "{\"playerMoney\": 1e400}"}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(SavedGame, TwoDamagedLoadsInOneSecondKeepBothFiles) {
