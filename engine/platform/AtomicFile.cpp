@@ -1,15 +1,15 @@
 #include "engine/platform/AtomicFile.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -18,6 +18,16 @@ std::string ErrnoText(const char* what) { return std::string(what) + ": " + std:
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "not a regular file";
 }
 
 std::string UtcStamp() {
@@ -83,22 +93,57 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
     return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error,
+                                         std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer that never comes. It changes nothing
+    // for the regular files that are read below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         SetError(error, ErrnoText("cannot open"));
         return std::nullopt;
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) {
-        SetError(error, ErrnoText("read failed"));
+    auto fail = [&](std::string text) -> std::optional<std::string> {
+        ::close(fd);
+        SetError(error, std::move(text));
         return std::nullopt;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(ErrnoText("cannot look at the file"));
+    if (!S_ISREG(info.st_mode)) return fail(std::string("not a regular file (") + KindOf(info.st_mode) + ")");
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
+    std::string content;
+    content.resize(static_cast<size_t>(info.st_size));
+    size_t have = 0;
+    for (;;) {
+        // One byte of room past the limit tells a file that grew while it was read.
+        if (have == content.size()) content.resize(std::min(maxBytes + 1, have + 4096));
+        if (have == content.size()) return fail("larger than " + std::to_string(maxBytes) + " bytes");
+        ssize_t n = ::read(fd, content.data() + have, content.size() - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(ErrnoText("read failed"));
+        }
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
     }
-    return out.str();
+    ::close(fd);
+    content.resize(have);
+    return content;
 }
 
-std::filesystem::path KeepAside(const std::filesystem::path& path) {
+std::filesystem::path KeepAside(const std::filesystem::path& path, std::string* error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        SetError(error, ErrnoText("cannot look at the file"));
+        return {};
+    }
+    // A FIFO, a device or a socket holds no bytes of the player's to keep; moving a device node
+    // about would only spread it.
+    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        SetError(error, std::string("not kept aside: ") + KindOf(info.st_mode) + " holds nothing to keep");
+        return {};
+    }
     std::filesystem::path target = path;
     target += ".bad-" + UtcStamp();
     // Two damaged files in one second must not overwrite each other.
@@ -108,7 +153,10 @@ std::filesystem::path KeepAside(const std::filesystem::path& path) {
     }
     std::error_code ec;
     std::filesystem::rename(path, target, ec);
-    if (ec) return {};
+    if (ec) {
+        SetError(error, "cannot move it aside: " + ec.message());
+        return {};
+    }
     return target;
 }
 

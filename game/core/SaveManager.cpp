@@ -78,10 +78,10 @@ void SaveManager::LoadData() {
     if (!data) {
         // A damaged save must not end the game or vanish: keep it beside, start anew, and
         // leave the preferences alone (this is not a first start).
-        std::filesystem::path kept = engine::KeepAside(savePath);
+        std::string asideError;
+        std::filesystem::path kept = engine::KeepAside(savePath, &asideError);
         Log::Error("Save file " + savePath.string() + " cannot be read (" + error + "); " +
-                   (kept.empty() ? std::string("it could not be moved aside") : "kept as " + kept.string()) +
-                   "; starting a new game");
+                   (kept.empty() ? asideError : "kept as " + kept.string()) + "; starting a new game");
         if (Write(dataNewGame)) {
             text = engine::ReadWholeFile(savePath, &error);
             if (text) data = Parse(*text, &error);

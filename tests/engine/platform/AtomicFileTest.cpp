@@ -1,0 +1,115 @@
+// Reading and keeping aside the stored files (save, preferences, identity) when the data
+// directory holds something hostile: a FIFO, a device, a directory, a file far too large.
+#include "engine/platform/AtomicFile.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/TempDirectory.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void WriteRaw(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+// Runs `work` in a child process and tells whether it ended within `limit` (a hang is killed).
+bool EndsWithin(std::chrono::milliseconds limit, const std::function<void()>& work) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class StoredFile : public ::testing::Test {
+protected:
+    testing_support::TempDirectory dir;
+    fs::path file = dir.Path() / "save.json";
+
+    // ReadWholeFile's refusal of `file`, run where a hang cannot stop the test.
+    void ExpectRefused(const std::string& says) {
+        ASSERT_TRUE(EndsWithin(10s,
+                               [&] {
+                                   std::string why;
+                                   std::optional<std::string> text = engine::ReadWholeFile(file, &why);
+                                   if (text || why.find(says) == std::string::npos) _exit(1);
+                               }))
+            << "the read did not come back at once with \"" << says << "\"";
+    }
+};
+
+TEST_F(StoredFile, AFileUpToTheLimitIsReadWhole) {
+    const std::string content(64, 'x');
+    WriteRaw(file, content);
+    EXPECT_EQ(engine::ReadWholeFile(file, nullptr, 64), content);
+    WriteRaw(file, "");
+    EXPECT_EQ(engine::ReadWholeFile(file, nullptr, 64), "");
+}
+
+TEST_F(StoredFile, AFileBeyondTheLimitIsRefused) {
+    WriteRaw(file, std::string(65, 'x'));
+    std::string why;
+    EXPECT_FALSE(engine::ReadWholeFile(file, &why, 64));
+    EXPECT_EQ(why, "larger than 64 bytes");
+}
+
+TEST_F(StoredFile, AStoredFileOfMoreThanAMebibyteIsRefused) {
+    WriteRaw(file, "{}");
+    fs::resize_file(file, (1u << 20) + 1);
+    ExpectRefused("larger than 1048576 bytes");
+}
+
+TEST_F(StoredFile, AFifoIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    ExpectRefused("not a regular file (a FIFO)");
+}
+
+TEST_F(StoredFile, ALinkToADeviceIsRefusedUnread) {
+    for (const char* device : {"/dev/zero", "/dev/null"}) {
+        SCOPED_TRACE(device);
+        fs::remove(file);
+        fs::create_symlink(device, file);
+        ExpectRefused("not a regular file (a character device)");
+    }
+}
+
+TEST_F(StoredFile, ADirectoryIsRefused) {
+    fs::create_directory(file);
+    ExpectRefused("not a regular file (a directory)");
+}
+
+TEST_F(StoredFile, AFifoIsNotKeptAside) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    std::string why;
+    EXPECT_EQ(engine::KeepAside(file, &why), fs::path());
+    EXPECT_NE(why.find("a FIFO"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_fifo(file)) << "left where it is, for the caller to replace";
+}
+
+}  // namespace
