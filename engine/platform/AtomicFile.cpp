@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -132,7 +133,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     return content;
 }
 
-std::filesystem::path KeepAside(const std::filesystem::path& path, std::string* error) {
+std::filesystem::path KeepAside(const std::filesystem::path& path, std::string* error, KeepAsideBy by) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
         SetError(error, ErrnoText("cannot look at the file"));
@@ -144,20 +145,33 @@ std::filesystem::path KeepAside(const std::filesystem::path& path, std::string* 
         SetError(error, std::string("not kept aside: ") + KindOf(info.st_mode) + " holds nothing to keep");
         return {};
     }
-    std::filesystem::path target = path;
-    target += ".bad-" + UtcStamp();
-    // Two damaged files in one second must not overwrite each other.
-    for (int i = 1; std::filesystem::exists(target); ++i) {
-        target = path;
-        target += ".bad-" + UtcStamp() + "-" + std::to_string(i);
+    const std::string stamp = UtcStamp();
+    bool linking = by == KeepAsideBy::Link;
+    // Two damaged files in one second must not overwrite each other: a taken name is skipped,
+    // never replaced (link and RENAME_NOREPLACE fail on it instead of racing a look first).
+    for (int i = 0; i < 1000; ++i) {
+        std::filesystem::path target = path;
+        target += ".bad-" + stamp + (i > 0 ? "-" + std::to_string(i) : "");
+        if (linking) {
+            // link(2) names the entry itself: a symbolic link is kept as the link it is.
+            if (::link(path.c_str(), target.c_str()) == 0) return target;
+            if (errno == EEXIST) continue;
+            // A directory or a file system without hard links: moving is all that is left.
+            if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != EXDEV) break;
+            linking = false;
+        }
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) break;
+        // A file system that cannot refuse to replace: look first, then move.
+        struct stat taken {};
+        if (::lstat(target.c_str(), &taken) == 0) continue;
+        if (::rename(path.c_str(), target.c_str()) == 0) return target;
+        break;
     }
-    std::error_code ec;
-    std::filesystem::rename(path, target, ec);
-    if (ec) {
-        SetError(error, "cannot move it aside: " + ec.message());
-        return {};
-    }
-    return target;
+    SetError(error, ErrnoText("cannot keep it aside"));
+    return {};
 }
 
 }  // namespace engine

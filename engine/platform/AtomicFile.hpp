@@ -29,10 +29,17 @@ inline constexpr std::size_t kAssetFileLimit = std::size_t{256} << 20;
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error = nullptr,
                                          std::size_t maxBytes = kStoredFileLimit);
 
-// Moves a damaged file out of the way as "<name>.bad-<UTC time>" (for example
-// save.json.bad-20270101T025248Z) so that nothing is lost; returns the new path, or an
-// empty path when it was not kept (`error` says why). A FIFO, a device or a socket is never
-// kept: it holds nothing, and the caller replaces it.
-std::filesystem::path KeepAside(const std::filesystem::path& path, std::string* error = nullptr);
+// How KeepAside keeps a damaged file: moved away, or linked under its new name while the old
+// name stays (for a file whose presence itself means something, such as the save file: its
+// caller writes the replacement over the old name, so that the name is never missing).
+enum class KeepAsideBy { Move, Link };
+
+// Keeps a damaged file as "<name>.bad-<UTC time>" (for example save.json.bad-20270101T025248Z)
+// so that nothing is lost; returns the new path, or an empty path when it was not kept
+// (`error` says why). Never throws and never replaces another kept file. Where linking is
+// impossible (a directory, a file system without hard links) Link moves the file instead. A
+// FIFO, a device or a socket is never kept: it holds nothing, and the caller replaces it.
+std::filesystem::path KeepAside(const std::filesystem::path& path, std::string* error = nullptr,
+                                KeepAsideBy by = KeepAsideBy::Move);
 
 }  // namespace engine

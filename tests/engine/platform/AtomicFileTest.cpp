@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/TempDirectory.hpp"
 
@@ -110,6 +111,35 @@ TEST_F(StoredFile, AFifoIsNotKeptAside) {
     EXPECT_EQ(engine::KeepAside(file, &why), fs::path());
     EXPECT_NE(why.find("a FIFO"), std::string::npos) << why;
     EXPECT_TRUE(fs::is_fifo(file)) << "left where it is, for the caller to replace";
+}
+
+TEST_F(StoredFile, KeepingByLinkLeavesTheFileUnderItsNameAndNeverReplacesAKeptOne) {
+    for (engine::KeepAsideBy by : {engine::KeepAsideBy::Link, engine::KeepAsideBy::Move}) {
+        testing_support::TempDirectory caseDir;
+        const fs::path path = caseDir.Path() / "save.json";
+        std::vector<fs::path> kept;
+        for (const char* content : {"first", "second", "third"}) {
+            WriteRaw(path, content);
+            std::string why;
+            kept.push_back(engine::KeepAside(path, &why, by));
+            ASSERT_FALSE(kept.back().empty()) << why;
+            EXPECT_EQ(fs::exists(path), by == engine::KeepAsideBy::Link);
+            fs::remove(path);
+        }
+        EXPECT_EQ(engine::ReadWholeFile(kept[0]), "first");
+        EXPECT_EQ(engine::ReadWholeFile(kept[1]), "second");
+        EXPECT_EQ(engine::ReadWholeFile(kept[2]), "third");
+    }
+}
+
+TEST_F(StoredFile, ADirectoryKeptByLinkIsMovedAside) {
+    fs::create_directory(file);
+    WriteRaw(file / "inside", "kept");
+    std::string why;
+    const fs::path kept = engine::KeepAside(file, &why, engine::KeepAsideBy::Link);
+    ASSERT_FALSE(kept.empty()) << why;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(engine::ReadWholeFile(kept / "inside"), "kept");
 }
 
 }  // namespace
