@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <random>
 
 namespace engine {
@@ -172,6 +174,49 @@ std::filesystem::path KeepAside(const std::filesystem::path& path, std::string* 
     }
     SetError(error, ErrnoText("cannot keep it aside"));
     return {};
+}
+
+namespace {
+
+// The writer's pid in a name that WriteFileAtomic made (".<name>.tmp-<pid>-<random>"), or 0.
+pid_t TemporaryWriter(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) return 0;
+    size_t dash = name.find('-', at + 5);
+    if (dash == std::string::npos || dash == at + 5 || dash + 1 == name.size()) return 0;
+    auto digits = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return to - from <= 10;
+    };
+    if (!digits(at + 5, dash) || !digits(dash + 1, name.size())) return 0;
+    long long pid = std::stoll(name.substr(at + 5, dash - at - 5));
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& dir) {
+    // A temporary file is being written only for the milliseconds of one small write, by a
+    // living process. One whose writer is gone is stale; so is one older than a minute, which
+    // covers a writer's pid that another process has taken since (and this process's own pid,
+    // which a killed earlier run may have had).
+    constexpr std::time_t kStaleSeconds = 60;
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path path = it->path();
+        pid_t writer = TemporaryWriter(path.filename().string());
+        if (writer == 0) continue;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        bool writerGone = writer != getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
+        if (!writerGone && now - info.st_mtime < kStaleSeconds) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace engine

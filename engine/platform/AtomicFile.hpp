@@ -42,4 +42,10 @@ enum class KeepAsideBy { Move, Link };
 std::filesystem::path KeepAside(const std::filesystem::path& path, std::string* error = nullptr,
                                 KeepAsideBy by = KeepAsideBy::Move);
 
+// Removes from `dir` the temporary files of WriteFileAtomic calls that were interrupted (a kill,
+// a crash, a power cut) and returns how many went. Only this program's temporary names are
+// looked at, and only stale ones go: a file that another running instance may be writing
+// this instant is left alone. Meant for the start, before anything is written.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& dir);
+
 }  // namespace engine

@@ -142,4 +142,47 @@ TEST_F(StoredFile, ADirectoryKeptByLinkIsMovedAside) {
     EXPECT_EQ(engine::ReadWholeFile(kept / "inside"), "kept");
 }
 
+// A pid that no process holds: a child's, once it has been reaped.
+pid_t GonePid() {
+    pid_t pid = ::fork();
+    if (pid == 0) _exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(StaleTemporaryFiles, OnlyThoseOfGoneOrLongPastWritesAreRemoved) {
+    testing_support::TempDirectory dir;
+    const std::string gone = std::to_string(GonePid());
+    const std::string alive = std::to_string(getpid());
+    struct Entry {
+        std::string name;
+        bool old;      // last written two minutes ago
+        bool removed;  // what the clean-up must do with it
+    };
+    const std::vector<Entry> entries = {
+        {".save.json.tmp-" + gone + "-123456", false, true},
+        {".prefs.json.tmp-" + gone + "-1", false, true},
+        {".identity.tmp-" + alive + "-42", true, true},
+        {".save.json.tmp-" + alive + "-42", false, false},  // may be being written right now
+        {"save.json", true, false},
+        {"save.json.bad-20270101T025248Z", true, false},
+        {"save.json.tmp-" + gone + "-1", true, false},  // not a name of ours: no leading dot
+        {".save.json.tmp-x-1", true, false},
+        {".save.json.tmp-" + gone + "-", true, false},
+        {".notes", true, false},
+    };
+    for (const Entry& e : entries) {
+        WriteRaw(dir.Path() / e.name, "{}");
+        if (e.old)
+            fs::last_write_time(dir.Path() / e.name,
+                                fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    }
+    fs::create_directory(dir.Path() / (".cache.tmp-" + gone + "-1"));
+
+    EXPECT_EQ(engine::RemoveStaleTemporaryFiles(dir.Path()), 3);
+    for (const Entry& e : entries) EXPECT_EQ(fs::exists(dir.Path() / e.name), !e.removed) << e.name;
+    EXPECT_TRUE(fs::is_directory(dir.Path() / (".cache.tmp-" + gone + "-1"))) << "only files are removed";
+    EXPECT_EQ(engine::RemoveStaleTemporaryFiles(dir.Path() / "missing"), 0);
+}
+
 }  // namespace
