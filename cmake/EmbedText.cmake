@@ -1,12 +1,12 @@
 # Turns a text file into a header holding it as one constant, at build time: editing the file
 # regenerates the header and rebuilds what includes it.
 #
-#   esgabus_embed_text(TARGET esgabus_game INPUT ${CMAKE_SOURCE_DIR}/assets/input/X.json
+#   esgabus_embed_text(TARGET esgabus_game INPUT ${PROJECT_SOURCE_DIR}/assets/input/X.json
 #                      HEADER embedded/XJson.hpp VARIABLE kXJson)
 #
-# gives ${CMAKE_BINARY_DIR}/generated/embedded/XJson.hpp with
+# gives ${PROJECT_BINARY_DIR}/generated/embedded/XJson.hpp with
 #   inline constexpr std::string_view kXJson = R"...(<file text>)...";
-# and puts ${CMAKE_BINARY_DIR}/generated on the target's private include path.
+# and puts ${PROJECT_BINARY_DIR}/generated on the target's private include path.
 #
 # The same file run as a script (cmake -P) writes one header; the function calls it so.
 
@@ -29,7 +29,7 @@ set(ESGABUS_EMBED_TEXT_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 function(esgabus_embed_text)
   cmake_parse_arguments(EMBED "" "TARGET;INPUT;HEADER;VARIABLE" "" ${ARGN})
-  set(root "${CMAKE_BINARY_DIR}/generated")
+  set(root "${PROJECT_BINARY_DIR}/generated")
   set(output "${root}/${EMBED_HEADER}")
   get_filename_component(output_dir "${output}" DIRECTORY)
   file(MAKE_DIRECTORY "${output_dir}")

@@ -14,6 +14,10 @@
 namespace engine {
 namespace {
 
+// Frames a second while nothing of the game can be seen: enough for the game's routines,
+// sound and network polls to go on, a small part of one core.
+constexpr int kIdleFrameRate = 15;
+
 // Every living world in the order made; the current one is the last. Worlds may go in any
 // order (a restart makes the new world before the old one goes), so a single "previous" link
 // would leave a dangling current world behind.
@@ -369,7 +373,8 @@ void World::RunUpdates(bool late) {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         // The list holds pointers to objects all over the heap: ask for a later one ahead.
-        if (i + kPrefetchAhead < count && live[i + kPrefetchAhead]) __builtin_prefetch(list[i + kPrefetchAhead]);
+        if (i + kPrefetchAhead < count && live[i + kPrefetchAhead])
+            __builtin_prefetch(list[i + kPrefetchAhead]);
         if (!live[i]) continue;
         Component* c = list[i];
         try {
@@ -456,14 +461,25 @@ void World::RunFrames(int count, double delta) {
 }
 
 void World::Pace() {
-    if (!config_.realClock || !config_.pace) return;
+    if (!config_.realClock) return;
+    if (!app_.visible) {
+        // Nothing is drawn or presented, so nothing waits for the display: the game steps at a
+        // low rate of its own, each frame's time still the real time it took (short enough
+        // to keep the time rules, so nothing leaps when the window is seen again).
+        SleepUntil(frameStart_ + 1.0 / kIdleFrameRate);
+        return;
+    }
+    if (!config_.pace) return;
     // With vsync on, a window's present already waits for the display: do not wait twice.
     if (app_.vSyncCount > 0 && config_.displayWaits) return;
     int fps = app_.targetFrameRate;
     if (app_.vSyncCount > 0 && fps <= 0) fps = 60;  // headless stand-in for the display's refresh
     if (fps <= 0) return;
-    double next = frameStart_ + 1.0 / fps;
-    double wait = next - clock_->Now();
+    SleepUntil(frameStart_ + 1.0 / fps);
+}
+
+void World::SleepUntil(double clockTime) {
+    const double wait = clockTime - clock_->Now();
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 

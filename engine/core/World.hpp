@@ -16,7 +16,8 @@
 //  10. LateUpdate
 //  11. deferred destruction, then a scene load asked for during the frame
 //  12. draw                          (FramePhase::Draw)
-//  13. frame pacing (real clock with a target frame rate only)
+//  13. frame pacing (real clock with a target frame rate only; while the application is not
+//      visible, a low idle rate whatever the settings)
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -164,6 +165,7 @@ private:
     void RunUpdates(bool late);
     void RunPollers(FramePhase phase);
     void Pace();
+    void SleepUntil(double clockTime);
     void BuildScene(const std::function<void(World&)>& builder);
 
     WorldConfig config_;

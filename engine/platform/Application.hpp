@@ -14,6 +14,9 @@ struct ApplicationState {
     int targetFrameRate = -1;  // -1: as fast as the platform goes (or vsync)
     int vSyncCount = 1;        // 0: no waiting for the display
     bool quitRequested = false;
+    // False while nothing of the game can be seen (its window minimised, hidden or lost): no
+    // frame is drawn or presented, and frames are paced to a low idle rate instead.
+    bool visible = true;
     std::filesystem::path dataDirectory;
 };
 

@@ -12,6 +12,7 @@ namespace engine {
 // Every SDL function the engine calls.
 #define ESGABUS_SDL_FUNCTIONS(X)     \
     X(SDL_CreateWindow)              \
+    X(SDL_EventState)                \
     X(SDL_DestroyWindow)             \
     X(SDL_GL_CreateContext)          \
     X(SDL_GL_DeleteContext)          \

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/platform/SdlLibrary.hpp"
+#include "engine/platform/X11WindowWatch.hpp"
 
 namespace engine {
 namespace {
@@ -20,10 +22,13 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool vsync = false;
+    std::unique_ptr<X11WindowWatch> watch;  // null off X11
 
     ~Impl() {
         if (context) Api().SDL_GL_DeleteContext(context);
         if (window) Api().SDL_DestroyWindow(window);
+        // The teardown of a lost window gives errors of its own; they meet the watch's handler.
+        watch.reset();
         // Balances the SDL_InitSubSystem of Create; other users of SDL keep their own count.
         Api().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last user gone: release SDL's global state too (its D-Bus connection, among others).
@@ -81,6 +86,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* 
         Api().SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, config.width), std::max(1, config.height), flags);
     if (!impl->window) return fail("cannot open the window (" + SdlError() + ")");
+    impl->watch = X11WindowWatch::Start(impl->window);
     impl->context = Api().SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail("cannot create an OpenGL 3.3 core context (" + SdlError() + ")");
     if (Api().SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
@@ -107,6 +113,17 @@ void Window::PumpEvents() {
             if (l.call) l.call(&event);
         HandleOwnEvent(&event);
     }
+    // An X error about the window may have come during the last frame's drawing.
+    if (impl_->watch && impl_->watch->lost()) NoticeLoss();
+    if (World* world = World::CurrentOrNull()) world->application().visible = visible();
+}
+
+void Window::NoticeLoss() {
+    if (lost_) return;
+    lost_ = true;
+    Log::Warning("Window: the game window was destroyed by another program; quitting");
+    closeRequested_ = true;
+    if (World* world = World::CurrentOrNull()) world->application().quitRequested = true;
 }
 
 void Window::HandleOwnEvent(const void* sdlEvent) {
@@ -114,6 +131,10 @@ void Window::HandleOwnEvent(const void* sdlEvent) {
     if (event.type == SDL_QUIT) {
         closeRequested_ = true;
         if (World* world = World::CurrentOrNull()) world->application().quitRequested = true;
+        return;
+    }
+    if (event.type == SDL_SYSWMEVENT) {
+        if (impl_->watch && impl_->watch->NoticeDestroyed(sdlEvent)) NoticeLoss();
         return;
     }
     if (event.type != SDL_WINDOWEVENT || event.window.windowID != Api().SDL_GetWindowID(impl_->window))
@@ -126,6 +147,13 @@ void Window::HandleOwnEvent(const void* sdlEvent) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
         case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+        // A window shown or drawn on again can be seen, whichever way it was put away.
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            hidden_ = false;
+            minimised_ = false;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
         default: break;
@@ -134,7 +162,7 @@ void Window::HandleOwnEvent(const void* sdlEvent) {
 }
 
 void Window::UpdatePause() {
-    const bool paused = !focused_ || minimised_;
+    const bool paused = !focused_ || minimised_ || hidden_;
     if (paused == paused_) return;
     paused_ = paused;
     if (World* world = World::CurrentOrNull()) world->NotifyPause(paused);
@@ -150,7 +178,10 @@ void Window::RemoveEventListener(int id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
-void Window::Present() { Api().SDL_GL_SwapWindow(impl_->window); }
+void Window::Present() {
+    // An X error about the window may have come while this frame was drawn.
+    if (!lost_ && !(impl_->watch && impl_->watch->lost())) Api().SDL_GL_SwapWindow(impl_->window);
+}
 
 void Window::SetVSync(bool on) {
     // Adaptive sync (-1) first where it is offered: a late frame is shown at once, not a

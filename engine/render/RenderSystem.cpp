@@ -86,6 +86,7 @@ void RenderSystem::Collect(const GameObject& object, bool insideCanvas,
 }
 
 void RenderSystem::DrawFrame() {
+    if (!world_.application().visible) return;  // nobody would see it
     frame_.Clear();
     const RenderSize screen = renderer_->drawableSize();
     const RenderQuality& quality = RenderQuality::Of(world_);
@@ -144,6 +145,7 @@ void RenderSystem::DrawFrame() {
 
     renderer_->Render(frame_);
     renderer_->Present();
+    ++framesPresented_;
 }
 
 bool RenderSystem::WriteScreenshotPng(const std::filesystem::path& path, std::string* error) {

@@ -4,6 +4,7 @@
 // renderer that is enabled on an active object), then the world canvases, then the screen
 // canvases, and the frame is presented. The backend is the window's OpenGL renderer or the
 // null renderer of headless runs; the scene is read the same way for both.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,8 +27,11 @@ public:
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
-    // Builds and draws one frame and presents it; what the draw phase runs.
+    // Builds and draws one frame and presents it; what the draw phase runs. Does nothing while
+    // the application is not visible (ApplicationState::visible).
     void DrawFrame();
+    // How many frames have been drawn and presented so far.
+    uint64_t framesPresented() const { return framesPresented_; }
 
     Renderer& renderer() { return *renderer_; }
     // Window pixels the screen canvases and the camera draw to.
@@ -58,6 +62,7 @@ private:
     RenderFrame frame_;
     int appliedQuality_ = -1;
     int appliedVSync_ = -1;
+    uint64_t framesPresented_ = 0;
 };
 
 // Encodes `pixels` as PNG and writes the file atomically. False, with `error`, on failure.

@@ -1,11 +1,11 @@
 // The real window on a private Xvfb display with Mesa's software OpenGL: a lit box and a
 // screen canvas with a panel and a text label are drawn, read back and looked at; and a
 // window asked for where there is no display fails with a reason.
-#include "e2e/Pixels.hpp"
-#include "support/ScopedEnv.hpp"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include "e2e/Pixels.hpp"
+#include "support/ScopedEnv.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +71,15 @@ protected:
     testing_support::TempDirectory dir;
 };
 
+// Queues the window event `what` for the test's window, as the display would send it.
+void SendWindowEvent(SDL_WindowEventID what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    event.window.event = static_cast<Uint8>(what);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
 // Records the application notifications its object receives.
 class PauseRecorder final : public engine::Component {
 public:
@@ -90,34 +99,68 @@ TEST_F(WindowTest, WindowEventsReachListenersThenPauseAndQuitTheWorld) {
     recorder.pauses.clear();
     seen.clear();
 
-    const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-    auto send = [&](SDL_WindowEventID what) {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.windowID = id;
-        event.window.event = static_cast<Uint8>(what);
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    };
-    send(SDL_WINDOWEVENT_FOCUS_LOST);
-    send(SDL_WINDOWEVENT_MINIMIZED);
-    send(SDL_WINDOWEVENT_FOCUS_GAINED);  // still minimised: still paused
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    SendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // still minimised: still paused
     window->PumpEvents();
     EXPECT_EQ(recorder.pauses, std::vector<bool>{true});
     EXPECT_TRUE(window->paused());
     EXPECT_EQ(seen.size(), 3u);
 
-    send(SDL_WINDOWEVENT_RESTORED);
+    SendWindowEvent(SDL_WINDOWEVENT_RESTORED);
     window->PumpEvents();
     EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false}));
     EXPECT_FALSE(window->paused());
 
     window->RemoveEventListener(listener);
     EXPECT_FALSE(world.application().quitRequested);
-    send(SDL_WINDOWEVENT_CLOSE);
+    SendWindowEvent(SDL_WINDOWEVENT_CLOSE);
     window->PumpEvents();
     EXPECT_TRUE(window->closeRequested());
     EXPECT_TRUE(world.application().quitRequested);
     EXPECT_EQ(seen.size(), 4u);  // the removed listener heard nothing more
+}
+
+// Each way a window is put out of sight and brought back: nothing is drawn or presented in
+// between, the world still steps, and drawing resumes at once.
+TEST_F(WindowTest, AWindowOutOfSightIsNotDrawnUntilItCanBeSeenAgain) {
+    struct Case {
+        const char* name;
+        SDL_WindowEventID away;
+        SDL_WindowEventID back;
+    };
+    const Case cases[] = {
+        {"minimised, restored", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+        {"hidden, shown", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+        {"hidden, exposed", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_EXPOSED},
+    };
+    engine::World world{engine::WorldConfig{.dataDirectory = dir.Path()}};
+    std::string error;
+    auto renderer = engine::OpenGLRenderer::Create(*window, &error);
+    ASSERT_TRUE(renderer) << error;
+    engine::RenderSystem& render = engine::RenderSystem::Install(world, std::move(renderer));
+    engine::Window* events = window.get();
+    world.AddPoller(engine::FramePhase::Events, [events] { events->PumpEvents(); });
+    world.RunFrames(2);
+    ASSERT_EQ(render.framesPresented(), 2u);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendWindowEvent(c.away);
+        const uint64_t before = render.framesPresented();
+        const uint64_t stepped = world.time().frameCount;
+        world.RunFrames(5);
+        EXPECT_EQ(render.framesPresented(), before) << "nothing drawn while out of sight";
+        EXPECT_EQ(world.time().frameCount, stepped + 5) << "the game still steps";
+        EXPECT_FALSE(window->visible());
+        EXPECT_FALSE(world.application().visible);
+
+        SendWindowEvent(c.back);
+        world.RunFrames(3);
+        EXPECT_EQ(render.framesPresented(), before + 3) << "every frame drawn again";
+        EXPECT_TRUE(window->visible());
+        EXPECT_TRUE(world.application().visible);
+    }
 }
 
 TEST_F(WindowTest, DrawsALitBoxAndATextLabelThatReadBack) {
