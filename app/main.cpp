@@ -32,8 +32,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<bool> gStop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler writes it");
 
 void OnSignal(int) { gStop = true; }
+
+// Every signal that asks a program to end (Ctrl+C, a desktop's or init's termination, a closed
+// terminal) ends the game through its quit, so the quit-save runs.
+void InstallEndingSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -49,6 +60,8 @@ void PrintFrameTimes(std::vector<double> frameMs, double firstFrameMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: a signal that came before its handler would end the game without a word.
+    InstallEndingSignals();
     const Clock::time_point started = Clock::now();
     engine::UseLargePagesForHeap();
     CLI::App cli{"esgabus - a first-person es gabus shop"};
@@ -92,9 +105,6 @@ int main(int argc, char** argv) {
     config.pace = !benchmark;  // a benchmark measures the work of a frame, not the wait
     config.displayWaits = window != nullptr;
     config.seed = seeded ? seed : static_cast<uint32_t>(Clock::now().time_since_epoch().count());
-
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
     engine::World world(config);
     engine::InputSystem& input = engine::InputSystem::Require(world);

@@ -25,7 +25,8 @@ std::optional<Values> ReadValues(const std::filesystem::path& file, std::string&
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Every failure of the parser, its range errors (a number beyond a double) included.
         reason = std::string("not valid JSON: ") + e.what();
         return std::nullopt;
     }
@@ -64,7 +65,14 @@ void PreferenceStore::Load() {
         return;
     }
     std::string reason;
-    if (std::optional<Values> values = ReadValues(file_, reason)) {
+    std::optional<Values> values;
+    try {
+        values = ReadValues(file_, reason);
+    } catch (const std::exception& e) {
+        // Whatever stops the reading (even memory) must not stop the game at every start.
+        reason = e.what();
+    }
+    if (values) {
         values_ = std::move(*values);
         dirty_ = false;
         return;

@@ -19,11 +19,15 @@ void SaveManager::Awake() {
     savePath = engine::Application::persistentDataPath() / "save.json";
 }
 
+// Before the start-up load the game manager holds the scene's money, not the player's: a quit
+// or pause then (a signal in the first frames, a run of no frames) must leave the file alone.
 void SaveManager::OnApplicationPause(bool paused) {
-    if (paused) SaveData();
+    if (paused && moneyLoaded) SaveData();
 }
 
-void SaveManager::OnApplicationQuit() { SaveData(); }
+void SaveManager::OnApplicationQuit() {
+    if (moneyLoaded) SaveData();
+}
 
 void SaveManager::Initialize() { TryLoadData(); }
 
@@ -89,6 +93,7 @@ void SaveManager::LoadData() {
         return;
     }
     game->playerMoney = data->playerMoney;
+    moneyLoaded = true;
 }
 
 void SaveManager::SaveData() {

@@ -22,6 +22,7 @@ public:
     DataGame dataNewGame;
 
     void Awake() override;
+    // A pause and the quit write the money, once the start-up load has set it (nothing before).
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -45,4 +46,6 @@ private:
     bool Write(const DataGame& data);
 
     std::filesystem::path savePath;
+    // True once the load has put the player's money into the game manager.
+    bool moneyLoaded = false;
 };

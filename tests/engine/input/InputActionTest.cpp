@@ -524,6 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, MalformedDocument,
     ::testing::Values(
         BadDocument{"NotJson", "{\"maps\": [", "not valid JSON"}, BadDocument{"Empty", "", "not valid JSON"},
+        BadDocument{"NumberBeyondADouble", "{\"maps\": [], \"x\": 1e400}", "not valid JSON"},
         BadDocument{"NotAnObject", "[1, 2]", "not an object"},
         BadDocument{"MapsNotArray", "{\"maps\": 3}", "\"maps\" is not an array"},
         BadDocument{"MapWithoutName", "{\"maps\": [{\"actions\": []}]}", "has no name"},

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDirectory.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
+#include "support/TempDirectory.hpp"
 
 namespace {
 
@@ -131,6 +131,9 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"array", "[\"PlayerName\", \"Budi\"]", "array"},
         {"number value", "{\"PlayerName\": \"Budi\", \"GameSettings\": 5}", "number"},
         {"object value", "{\"GameSettings\": {\"quality\": 2}}", "object"},
+        {"number beyond a double", "{\"a\": 1e400}", "number overflow"},
+        {"bare number beyond a double", "1e888", "number overflow"},
+        {"negative number beyond a double", "{\"PlayerName\": \"Budi\", \"b\": -1e400}", "number overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Contents, DamagedSave,
                                            DamagedCase{"AFraction", "{\"playerMoney\": 60.5}"},
                                            DamagedCase{"BeyondInt32", "{\"playerMoney\": 2147483648}"},
                                            DamagedCase{"BelowInt32", "{\"playerMoney\": -2147483649}"},
-                                           DamagedCase{"Huge", "{\"playerMoney\": 1e300}"}),
+                                           DamagedCase{"Huge", "{\"playerMoney\": 1e300}"},
+                                           DamagedCase{"BeyondADouble", "{\"playerMoney\": 1e400}"}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(SavedGame, TwoDamagedLoadsInOneSecondKeepBothFiles) {
@@ -312,6 +313,15 @@ TEST_F(SavedGame, APauseWritesTheMoneyAResumeWritesNothingAQuitWritesAgain) {
     world.NotifyQuit();
     EXPECT_EQ(ReadBytes(SavePath()), SaveText(6200));
     EXPECT_EQ(SavedLines(), 2);
+}
+
+TEST_F(SavedGame, APauseOrAQuitBeforeTheLoadWritesNothing) {
+    WriteBytes(SavePath(), SaveText(6003));
+    BuildShop({.startingMoney = 0});
+    world.NotifyPause(true);
+    world.NotifyQuit();
+    EXPECT_EQ(ReadBytes(SavePath()), SaveText(6003)) << "the scene's money is not the player's";
+    EXPECT_EQ(SavedLines(), 0);
 }
 
 TEST_F(SavedGame, AResetWritesTheNewGameAndForgetsThePreferencesButNotTheMoney) {
