@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the sanitizer tree and the release tree, then runs every test in the sanitizer tree.
+# Builds the sanitizer tree and the release tree, then runs every test in the sanitizer tree
+# (fuzz corpora and crash reproducers included), then kills the release game 200 times at
+# random moments (tests/crash/kill_loop.sh) and checks that no saved money or setting is lost.
 # The release tree is built so that the benchmarks (and the warnings under release flags) are
 # checked too; benchmarks are not run here: they are run by hand, on a quiet machine.
 #
@@ -35,3 +37,8 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 echo "test: ${ctest_cmd[*]}"
 "${ctest_cmd[@]}"
+
+# The release game, as players run it, under kill -9 and SIGTERM.
+kill_loop=("$ROOT/tests/crash/kill_loop.sh" --binary "$release_dir/app/esgabus" --kills 150 --terms 50)
+echo "test: ${kill_loop[*]}"
+"${kill_loop[@]}"
