@@ -45,6 +45,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1 libegl1 libgl1-mesa-dri libglx-mesa0 libegl-mesa0
     clang-format clang-tidy
+    # scripts/fuzz.sh only: clang and its libFuzzer runtime (the test trees build with gcc).
+    clang libclang-rt-14-dev
 )
 
 install_missing_packages() {
