@@ -1,0 +1,441 @@
+#include "leaderboard/server/SqliteScoreStore.hpp"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace leaderboard::server {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;  // another process (an admin command) holding the lock
+constexpr size_t kMaxBatch = 512;     // uploads per group commit
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS service_entries (
+    board   TEXT    NOT NULL,
+    user_id TEXT    NOT NULL,
+    name    TEXT    NOT NULL,
+    score   INTEGER NOT NULL,
+    date_ms INTEGER NOT NULL,
+    extra   TEXT    NOT NULL,
+    period  INTEGER NOT NULL,
+    PRIMARY KEY (board, user_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS service_entries_rank ON service_entries (board, score DESC, date_ms, user_id);
+CREATE INDEX IF NOT EXISTS service_entries_name ON service_entries (board, name);
+CREATE INDEX IF NOT EXISTS service_entries_period ON service_entries (board, period);
+CREATE TABLE IF NOT EXISTS service_feedback (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    name     TEXT    NOT NULL,
+    feedback TEXT    NOT NULL,
+    date_ms  INTEGER NOT NULL
+);
+)sql";
+
+constexpr const char* kDeleteOlderPeriods = "DELETE FROM service_entries WHERE board = ?1 AND period < ?2";
+// KeepBest: an entry is replaced by a strictly higher score, or by any score of another period.
+constexpr const char* kUpsertKeepBest =
+    "INSERT INTO service_entries (board, user_id, name, score, date_ms, extra, period) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (board, user_id) DO UPDATE SET "
+    "name = excluded.name, score = excluded.score, date_ms = excluded.date_ms, extra = excluded.extra, "
+    "period = excluded.period "
+    "WHERE excluded.score > service_entries.score OR excluded.period <> service_entries.period";
+constexpr const char* kUpsertReplace =
+    "INSERT INTO service_entries (board, user_id, name, score, date_ms, extra, period) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (board, user_id) DO UPDATE SET "
+    "name = excluded.name, score = excluded.score, date_ms = excluded.date_ms, extra = excluded.extra, "
+    "period = excluded.period";
+constexpr const char* kRankOf =
+    "SELECT 1 + (SELECT COUNT(*) FROM service_entries o WHERE o.board = e.board AND "
+    "(o.score > e.score OR (o.score = e.score AND (o.date_ms < e.date_ms OR "
+    "(o.date_ms = e.date_ms AND o.user_id < e.user_id))))) "
+    "FROM service_entries e WHERE e.board = ?1 AND e.user_id = ?2";
+constexpr const char* kFetchTop =
+    "SELECT name, score, date_ms, extra, user_id, "
+    "?2 + ROW_NUMBER() OVER (ORDER BY score DESC, date_ms, user_id) FROM "
+    "(SELECT name, score, date_ms, extra, user_id FROM service_entries WHERE board = ?1 "
+    "ORDER BY score DESC, date_ms, user_id LIMIT ?3 OFFSET ?2) "
+    "ORDER BY score DESC, date_ms, user_id";
+constexpr const char* kFetchByName =
+    "SELECT e.name, e.score, e.date_ms, e.extra, e.user_id, "
+    "1 + (SELECT COUNT(*) FROM service_entries o WHERE o.board = e.board AND "
+    "(o.score > e.score OR (o.score = e.score AND (o.date_ms < e.date_ms OR "
+    "(o.date_ms = e.date_ms AND o.user_id < e.user_id))))) "
+    "FROM service_entries e WHERE e.board = ?1 AND e.name = ?4 "
+    "ORDER BY e.score DESC, e.date_ms, e.user_id LIMIT ?3 OFFSET ?2";
+constexpr const char* kAddFeedback =
+    "INSERT INTO service_feedback (name, feedback, date_ms) VALUES (?1, ?2, ?3)";
+constexpr const char* kListFeedback = "SELECT id, name, feedback, date_ms FROM service_feedback ORDER BY id";
+constexpr const char* kDeleteEntry = "DELETE FROM service_entries WHERE board = ?1 AND user_id = ?2";
+
+// One connection with its prepared statements, used by one thread at a time.
+class Connection {
+public:
+    ~Connection() {
+        for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+        sqlite3_close_v2(db_);
+    }
+
+    // Opens `path`; false with `error` set when it cannot.
+    bool Open(const std::filesystem::path& path, bool create, std::string& error) {
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            error = path.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
+            return false;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        std::string why;
+        if (!Exec("PRAGMA synchronous=FULL", why)) {
+            error = path.string() + ": " + why;
+            return false;
+        }
+        return true;
+    }
+
+    bool Exec(const char* sql, std::string& error) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            error = message ? message : sqlite3_errmsg(db_);
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+
+    // The cached statement for `sql` (a constant above), reset and unbound; null with
+    // `error` set when it does not prepare.
+    sqlite3_stmt* Statement(const char* sql, std::string& error) {
+        auto found = statements_.find(sql);
+        if (found != statements_.end()) {
+            sqlite3_reset(found->second);
+            sqlite3_clear_bindings(found->second);
+            return found->second;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(db_);
+            return nullptr;
+        }
+        statements_.emplace(sql, stmt);
+        return stmt;
+    }
+
+    std::string Error() const { return sqlite3_errmsg(db_); }
+    sqlite3* Handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = sqlite3_column_text(stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
+}
+
+// Runs a statement that returns no rows; false with `error` set on failure.
+bool StepDone(Connection& conn, sqlite3_stmt* stmt, std::string& error) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+        error = conn.Error();
+        return false;
+    }
+    return true;
+}
+
+bool ReadEntries(Connection& conn, sqlite3_stmt* stmt, std::vector<ScoreEntry>& out, std::string& error) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        out.push_back(ScoreEntry{.userName = ColumnText(stmt, 0),
+                                 .score = sqlite3_column_int(stmt, 1),
+                                 .dateMs = sqlite3_column_int64(stmt, 2),
+                                 .extra = ColumnText(stmt, 3),
+                                 .rank = sqlite3_column_int(stmt, 5),
+                                 .userId = ColumnText(stmt, 4)});
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+        error = conn.Error();
+        return false;
+    }
+    return true;
+}
+
+bool WriteEntry(Connection& conn, const std::string& board, const ScoreEntry& entry, WritePolicy policy,
+                int64_t period, std::string& error) {
+    sqlite3_stmt* stmt =
+        conn.Statement(policy == WritePolicy::KeepBest ? kUpsertKeepBest : kUpsertReplace, error);
+    if (!stmt) return false;
+    BindText(stmt, 1, board);
+    BindText(stmt, 2, entry.userId);
+    BindText(stmt, 3, entry.userName);
+    sqlite3_bind_int(stmt, 4, entry.score);
+    sqlite3_bind_int64(stmt, 5, entry.dateMs);
+    BindText(stmt, 6, entry.extra);
+    sqlite3_bind_int64(stmt, 7, period);
+    return StepDone(conn, stmt, error);
+}
+
+bool ApplyUpload(Connection& conn, const Upload& upload, int32_t& rank, std::string& error) {
+    for (const BoardWrite& write : upload.writes) {
+        if (write.period != 0) {
+            sqlite3_stmt* del = conn.Statement(kDeleteOlderPeriods, error);
+            if (!del) return false;
+            BindText(del, 1, write.boardKey);
+            sqlite3_bind_int64(del, 2, write.period);
+            if (!StepDone(conn, del, error)) return false;
+        }
+        ScoreEntry entry{.userName = upload.userName,
+                         .score = upload.score,
+                         .dateMs = upload.dateMs,
+                         .extra = write.extra,
+                         .rank = 0,
+                         .userId = upload.userId};
+        if (!WriteEntry(conn, write.boardKey, entry, write.policy, write.period, error)) return false;
+    }
+    if (upload.writes.empty()) return true;
+    sqlite3_stmt* stmt = conn.Statement(kRankOf, error);
+    if (!stmt) return false;
+    BindText(stmt, 1, upload.writes.front().boardKey);
+    BindText(stmt, 2, upload.userId);
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) rank = sqlite3_column_int(stmt, 0);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW) {
+        error = rc == SQLITE_DONE ? "the uploaded entry is missing" : conn.Error();
+        return false;
+    }
+    return true;
+}
+
+class SqliteScoreStore final : public ScoreStore {
+public:
+    explicit SqliteScoreStore(std::filesystem::path path, std::unique_ptr<Connection> writer)
+        : path_(std::move(path)), writerConn_(std::move(writer)), writer_([this] { WriterLoop(); }) {}
+
+    ~SqliteScoreStore() override {
+        {
+            std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueReady_.notify_all();
+        writer_.join();
+    }
+
+    StoreResult<int32_t> Submit(const Upload& upload) override {
+        int32_t rank = 0;
+        std::string error = RunWrite(
+            [&](Connection& conn, std::string& err) { return ApplyUpload(conn, upload, rank, err); });
+        if (!error.empty()) return StoreResult<int32_t>::Unavailable(error);
+        return StoreResult<int32_t>::Ok(rank);
+    }
+
+    StoreResult<std::vector<ScoreEntry>> Fetch(const FetchQuery& query) override {
+        using Result = StoreResult<std::vector<ScoreEntry>>;
+        std::string error;
+        auto conn = AcquireReader(error);
+        if (!conn) return Result::Unavailable(error);
+        sqlite3_stmt* stmt = conn->Statement(query.userName ? kFetchByName : kFetchTop, error);
+        std::vector<ScoreEntry> entries;
+        bool ok = false;
+        if (stmt) {
+            BindText(stmt, 1, query.boardKey);
+            sqlite3_bind_int(stmt, 2, query.skip);
+            sqlite3_bind_int(stmt, 3, query.take);
+            if (query.userName) BindText(stmt, 4, *query.userName);
+            ok = ReadEntries(*conn, stmt, entries, error);
+        }
+        ReleaseReader(std::move(conn));
+        if (!ok) return Result::Unavailable(error);
+        return Result::Ok(std::move(entries));
+    }
+
+    StoreResult<Done> AddFeedback(const std::string& name, const std::string& feedback,
+                                  int64_t dateMs) override {
+        return WriteDone([&](Connection& conn, std::string& err) {
+            sqlite3_stmt* stmt = conn.Statement(kAddFeedback, err);
+            if (!stmt) return false;
+            BindText(stmt, 1, name);
+            BindText(stmt, 2, feedback);
+            sqlite3_bind_int64(stmt, 3, dateMs);
+            return StepDone(conn, stmt, err);
+        });
+    }
+
+    StoreResult<Done> PutEntry(const std::string& boardKey, const ScoreEntry& entry) override {
+        return WriteDone([&](Connection& conn, std::string& err) {
+            return WriteEntry(conn, boardKey, entry, WritePolicy::Replace, 0, err);
+        });
+    }
+
+    StoreResult<bool> DeleteEntry(const std::string& boardKey, const std::string& userId) override {
+        bool found = false;
+        std::string error = RunWrite([&](Connection& conn, std::string& err) {
+            sqlite3_stmt* stmt = conn.Statement(kDeleteEntry, err);
+            if (!stmt) return false;
+            BindText(stmt, 1, boardKey);
+            BindText(stmt, 2, userId);
+            if (!StepDone(conn, stmt, err)) return false;
+            found = sqlite3_changes(conn.Handle()) > 0;
+            return true;
+        });
+        if (!error.empty()) return StoreResult<bool>::Unavailable(error);
+        return StoreResult<bool>::Ok(found);
+    }
+
+    StoreResult<std::vector<FeedbackRecord>> ListFeedback() override {
+        using Result = StoreResult<std::vector<FeedbackRecord>>;
+        std::string error;
+        auto conn = AcquireReader(error);
+        if (!conn) return Result::Unavailable(error);
+        std::vector<FeedbackRecord> records;
+        sqlite3_stmt* stmt = conn->Statement(kListFeedback, error);
+        int rc = SQLITE_ERROR;
+        if (stmt) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                records.push_back(FeedbackRecord{.id = sqlite3_column_int64(stmt, 0),
+                                                 .name = ColumnText(stmt, 1),
+                                                 .feedback = ColumnText(stmt, 2),
+                                                 .dateMs = sqlite3_column_int64(stmt, 3)});
+            }
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_DONE) error = conn->Error();
+        }
+        ReleaseReader(std::move(conn));
+        if (rc != SQLITE_DONE) return Result::Unavailable(error);
+        return Result::Ok(std::move(records));
+    }
+
+private:
+    // A write waiting for its batch: `work` runs on the writer thread inside the batch's
+    // transaction; `done` gets the empty text once the batch has committed, else the error.
+    struct Job {
+        std::function<bool(Connection&, std::string&)> work;
+        std::promise<std::string> done;
+    };
+
+    // Queues `work` for the writer and waits for its commit; the empty text on success.
+    std::string RunWrite(std::function<bool(Connection&, std::string&)> work) {
+        Job job{std::move(work), {}};
+        auto future = job.done.get_future();
+        {
+            std::lock_guard lock(queueMutex_);
+            queue_.push_back(std::move(job));
+        }
+        queueReady_.notify_one();
+        return future.get();
+    }
+
+    StoreResult<Done> WriteDone(std::function<bool(Connection&, std::string&)> work) {
+        std::string error = RunWrite(std::move(work));
+        if (!error.empty()) return StoreResult<Done>::Unavailable(error);
+        return StoreResult<Done>::Ok(Done{});
+    }
+
+    void WriterLoop() {
+        for (;;) {
+            std::vector<Job> batch;
+            {
+                std::unique_lock lock(queueMutex_);
+                queueReady_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;  // stopping, and every queued write is done
+                while (!queue_.empty() && batch.size() < kMaxBatch) {
+                    batch.push_back(std::move(queue_.front()));
+                    queue_.pop_front();
+                }
+            }
+            CommitBatch(batch);
+        }
+    }
+
+    void CommitBatch(std::vector<Job>& batch) {
+        Connection& conn = *writerConn_;
+        std::string error;
+        std::vector<std::string> jobErrors(batch.size());
+        if (!conn.Exec("BEGIN IMMEDIATE", error)) {
+            for (auto& job : batch) job.done.set_value(error.empty() ? "cannot begin a transaction" : error);
+            return;
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            std::string ignored;
+            conn.Exec("SAVEPOINT job", ignored);
+            std::string jobError;
+            if (!batch[i].work(conn, jobError)) {
+                jobErrors[i] = jobError.empty() ? "write failed" : jobError;
+                conn.Exec("ROLLBACK TO job", ignored);
+            }
+            conn.Exec("RELEASE job", ignored);
+        }
+        std::string commitError;
+        if (!conn.Exec("COMMIT", commitError)) {
+            std::string ignored;
+            conn.Exec("ROLLBACK", ignored);
+            if (commitError.empty()) commitError = "commit failed";
+            for (auto& job : batch) job.done.set_value(commitError);
+            return;
+        }
+        for (size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(jobErrors[i]);
+    }
+
+    std::unique_ptr<Connection> AcquireReader(std::string& error) {
+        {
+            std::lock_guard lock(readersMutex_);
+            if (!readers_.empty()) {
+                auto conn = std::move(readers_.back());
+                readers_.pop_back();
+                return conn;
+            }
+        }
+        auto conn = std::make_unique<Connection>();
+        if (!conn->Open(path_, false, error)) return nullptr;
+        return conn;
+    }
+
+    void ReleaseReader(std::unique_ptr<Connection> conn) {
+        std::lock_guard lock(readersMutex_);
+        readers_.push_back(std::move(conn));
+    }
+
+    std::filesystem::path path_;
+    std::unique_ptr<Connection> writerConn_;  // touched by the writer thread only
+
+    std::mutex queueMutex_;
+    std::condition_variable queueReady_;
+    std::deque<Job> queue_;
+    bool stopping_ = false;
+
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Connection>> readers_;
+
+    std::thread writer_;  // last: starts once everything it reads is constructed
+};
+
+}  // namespace
+
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::filesystem::path& path, std::string& error) {
+    auto writer = std::make_unique<Connection>();
+    if (!writer->Open(path, true, error)) return nullptr;
+    std::string why;
+    if (!writer->Exec("PRAGMA journal_mode=WAL", why) || !writer->Exec(kSchema, why)) {
+        error = path.string() + ": " + why;
+        return nullptr;
+    }
+    return std::make_unique<SqliteScoreStore>(path, std::move(writer));
+}
+
+}  // namespace leaderboard::server
