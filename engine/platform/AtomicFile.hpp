@@ -16,9 +16,17 @@ namespace engine {
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
                      std::string* error = nullptr, unsigned mode = 0644);
 
+enum class CreateResult { Created, AlreadyExists, Failed };
+
+// Creates `path` with `content` unless a file (or anything else) is there already: the
+// content is written and synced under a temporary name as WriteFileAtomic does, then linked
+// into place, so that of two processes creating it at once exactly one wins and a reader
+// sees the whole content or no file. AlreadyExists leaves the existing file untouched.
+CreateResult CreateFileAtomic(const std::filesystem::path& path, std::string_view content,
+                              std::string* error = nullptr, unsigned mode = 0644);
+
 // The whole file as bytes; nullopt when it cannot be opened or read (`error` says why).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
-                                         std::string* error = nullptr);
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error = nullptr);
 
 // Moves a damaged file out of the way as "<name>.bad-<UTC time>" (for example
 // save.json.bad-20270101T025248Z) so that nothing is lost; returns the new path, or an
