@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <mutex>
@@ -180,9 +181,13 @@ struct LeaderboardStore::Impl {
         sqlite3_close(db);
     }
 
-    std::string Failure(const char* what) const {
+    // The text of the connection's last failure; notes whether it found the file damaged.
+    std::string Failure(const char* what) {
+        if (IsDamage(sqlite3_errcode(db))) damaged = true;
         return std::string(what) + " " + Quoted(path) + ": " + sqlite3_errmsg(db);
     }
+
+    std::atomic<bool> damaged = false;
 };
 
 LeaderboardStore::LeaderboardStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -288,5 +293,7 @@ std::optional<std::vector<LeaderboardEntry>> LeaderboardStore::Fetch(std::string
 }
 
 const std::filesystem::path& LeaderboardStore::Path() const { return impl_->path; }
+
+bool LeaderboardStore::Damaged() const { return impl_->damaged; }
 
 }  // namespace leaderboard

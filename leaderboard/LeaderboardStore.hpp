@@ -44,6 +44,9 @@ public:
                                                        std::string* error = nullptr);
 
     const std::filesystem::path& Path() const;
+    // True once a call has failed because the file is damaged (SQLite found a page it cannot
+    // read); the store then serves nothing more that can be trusted.
+    bool Damaged() const;
 
 private:
     struct Impl;

@@ -111,8 +111,16 @@ struct LocalTransport::Worker {
         // An exception must not end the thread (and the process with it): it fails the request.
         try {
             std::string error;
-            LeaderboardStore* opened = Store(error);
-            return job(opened, error);
+            TransportReply reply = job(Store(error), error);
+            // Damage found in use, not at opening: the file goes aside as at opening, and the
+            // request is served again by the new one, so that an upload is not lost to it.
+            if (store && store->Damaged()) {
+                store.reset();
+                if (SetAside(reply.error)) {
+                    reply = job(Store(error), error);
+                }
+            }
+            return reply;
         } catch (const std::exception& e) {
             return Failure(std::string("request failed: ") + e.what());
         }
@@ -123,14 +131,21 @@ struct LocalTransport::Worker {
         bool damaged = false;
         store = LeaderboardStore::Open(path, &error, &damaged);
         if (store || !damaged) return store.get();
-        // A file that will never open as a leaderboard is moved out of the way, with its
-        // journal (SQLite would replay a left-over journal into the new file), and the
-        // boards start empty. One that cannot be moved fails every request, logged once.
+        if (!SetAside("Leaderboard: " + error)) return nullptr;
+        store = LeaderboardStore::Open(path, &error);
+        return store.get();
+    }
+
+    // Moves a file that is no sound leaderboard database out of the way, with its journal
+    // (SQLite would replay a left-over journal into the new file), so that the boards start
+    // empty; `why` is the log line of what is wrong with it. One that cannot be moved keeps
+    // failing its requests, logged once. False when the file is still there.
+    bool SetAside(const std::string& why) {
         std::filesystem::path aside = engine::KeepAside(path);
         if (aside.empty()) {
-            if (!damageLogged) Note(error + "; it cannot be moved aside");
+            if (!damageLogged) Note(why + "; it cannot be moved aside");
             damageLogged = true;
-            return nullptr;
+            return false;
         }
         for (const char* suffix : {"-wal", "-shm"}) {
             std::filesystem::path journal = path;
@@ -138,15 +153,13 @@ struct LocalTransport::Worker {
             std::error_code ec;
             if (std::filesystem::exists(journal, ec)) engine::KeepAside(journal);
         }
-        Note(error + "; kept aside as " + Quoted(aside) + " and started anew");
-        damageLogged = true;
-        store = LeaderboardStore::Open(path, &error);
-        return store.get();
+        Note(why + "; kept aside as " + Quoted(aside) + " and started anew");
+        return true;
     }
 
     void Note(std::string text) {
         std::lock_guard lock(mutex);
-        notes.push_back({engine::LogLevel::Error, "Leaderboard: " + std::move(text)});
+        notes.push_back({engine::LogLevel::Error, std::move(text)});
     }
 
     const std::filesystem::path path;

@@ -479,6 +479,39 @@ TEST(LocalTransportTest, ADatabaseOfAnotherKindIsKeptAsideLoggedOnceAndRebuilt) 
     }
 }
 
+TEST(LocalTransportTest, DamageFoundInUseSetsTheFileAsideAndTheRequestIsServedByANewOne) {
+    TempDir dir;
+    const auto db = dir.Path() / "leaderboard.db";
+    {
+        // A board of several pages, then every page after the schema's overwritten: the file
+        // opens as a leaderboard, and only reading the entries finds the damage.
+        auto store = LeaderboardStore::Open(db);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(store->Upsert(kBoard.publicKey, std::to_string(i), std::string(60, 'n'), i, "", 1));
+        }
+    }
+    std::string content = Bytes(db);
+    ASSERT_GT(content.size(), 3 * 4096u);
+    std::fill(content.begin() + 4096, content.end(), '\xff');
+    std::ofstream(db, std::ios::binary | std::ios::trunc) << content;
+
+    LogCapture log;
+    auto client = MakeLocalClient(dir.Path());
+    Recorder rec;
+    client->Fetch(kBoard, {}, rec.Fetched(), rec.Error());
+    client->Upload(kBoard, "Ani", 1500, rec.Done(), rec.Error());
+    client->Fetch(kBoard, {}, rec.Fetched(), rec.Error());
+    PollUntil(rec, *client, [&] { return rec.events.size() == 3; });
+    EXPECT_THAT(rec.events, ElementsAre("fetched:0", "done:true", "fetched:1"));
+    EXPECT_EQ(rec.entries[0].userName, "Ani");
+    auto aside = KeptAside(dir.Path());
+    ASSERT_THAT(aside, SizeIs(1));
+    EXPECT_EQ(Bytes(aside[0]), content);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "kept aside as \"" + aside[0].string() + "\""));
+}
+
 TEST(LocalTransportTest, DestroyedWithRequestsQueuedItWritesTheUploadsAndAnswersNothing) {
     TempDir dir;
     Recorder rec;
