@@ -51,8 +51,19 @@ public:
     }
 };
 
+// When the local transport's answers reach Poll.
+enum class LocalAnswers {
+    // As soon as its worker thread has them; Poll never waits. The game's choice.
+    WhenReady,
+    // Poll first waits until the worker has run every request made before it, so that an
+    // answer is due after a fixed number of Polls: for worlds on a stepped clock, whose
+    // frames take no real time.
+    Lockstep,
+};
+
 // A client on the local transport: the identity and the database "leaderboard.db" both live
 // in `dataDir`.
-std::unique_ptr<LeaderboardClient> MakeLocalClient(const std::filesystem::path& dataDir);
+std::unique_ptr<LeaderboardClient> MakeLocalClient(const std::filesystem::path& dataDir,
+                                                   LocalAnswers answers = LocalAnswers::WhenReady);
 
 }  // namespace leaderboard
