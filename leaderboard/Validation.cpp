@@ -49,29 +49,55 @@ bool IsControl(uint32_t codePoint) {
     return codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint <= 0x9F);
 }
 
-}  // namespace
-
-std::optional<std::string> UserNameProblem(std::string_view name) {
-    if (name.empty()) return "user name is empty";
-    if (name.size() > kMaxUserNameBytes) {
-        return "user name is longer than " + std::to_string(kMaxUserNameBytes) + " bytes";
+// Why `text` (called `what` in the message) breaks the common text rule: at most `maxBytes`
+// bytes of valid UTF-8 without control characters, except line breaks and tabs when
+// `allowLineBreaks`.
+std::optional<std::string> TextProblem(std::string_view text, std::string_view what, std::size_t maxBytes,
+                                       bool allowLineBreaks) {
+    if (text.size() > maxBytes) {
+        return std::string(what) + " is longer than " + std::to_string(maxBytes) + " bytes";
     }
-    for (std::size_t at = 0; at < name.size();) {
+    for (std::size_t at = 0; at < text.size();) {
         uint32_t codePoint = 0;
-        std::size_t length = DecodeOne(name, at, codePoint);
-        if (length == 0) return "user name is not valid UTF-8";
-        if (IsControl(codePoint)) return "user name holds a control character";
+        std::size_t length = DecodeOne(text, at, codePoint);
+        if (length == 0) return std::string(what) + " is not valid UTF-8";
+        const bool lineBreak = codePoint == '\n' || codePoint == '\r' || codePoint == '\t';
+        if (IsControl(codePoint) && !(allowLineBreaks && lineBreak)) {
+            return std::string(what) + " holds a control character";
+        }
         at += length;
     }
     return std::nullopt;
 }
 
-bool IsValidBoardKey(std::string_view key) {
-    if (key.size() != kBoardKeyLength) return false;
-    for (char c : key) {
+bool IsLowerHex(std::string_view text, std::size_t length) {
+    if (text.size() != length) return false;
+    for (char c : text) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
     return true;
 }
+
+}  // namespace
+
+std::optional<std::string> UserNameProblem(std::string_view name) {
+    if (name.empty()) return "user name is empty";
+    return TextProblem(name, "user name", kMaxUserNameBytes, false);
+}
+
+std::optional<std::string> ExtraProblem(std::string_view extra) {
+    return TextProblem(extra, "extra text", kMaxExtraBytes, false);
+}
+
+std::optional<std::string> FeedbackProblem(std::string_view feedback) {
+    if (feedback.empty()) return "feedback is empty";
+    return TextProblem(feedback, "feedback", kMaxFeedbackBytes, true);
+}
+
+bool IsValidScore(long long score) { return score >= kMinScore && score <= kMaxScore; }
+
+bool IsValidBoardKey(std::string_view key) { return IsLowerHex(key, kBoardKeyLength); }
+
+bool IsValidSecret(std::string_view secret) { return IsLowerHex(secret, kSecretLength); }
 
 }  // namespace leaderboard

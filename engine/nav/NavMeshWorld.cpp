@@ -642,9 +642,11 @@ void NavMeshWorld::Step() {
             const float t = Vector3::Dot(rel, relVel) / std::max(vv, 1e-6f);
             const Vector3 closest = rel - relVel * t;
             const float dc = closest.magnitude();
-            const bool threat = (rel.sqrMagnitude() <= (combined + kLookAhead) * (combined + kLookAhead)) &
-                                (std::fabs(o.y - me.y) <= std::max(me.height, o.height)) & (vv >= 1e-6f) &
-                                (t > 0) & (t <= kAvoidHorizon) & (dc < combined);
+            // Combined as integers: a bitwise and of bools reads as a typo to clang.
+            const bool threat =
+                (int{rel.sqrMagnitude() <= (combined + kLookAhead) * (combined + kLookAhead)} &
+                 int{std::fabs(o.y - me.y) <= std::max(me.height, o.height)} & int{vv >= 1e-6f} & int{t > 0} &
+                 int{t <= kAvoidHorizon} & int{dc < combined}) != 0;
             if (!threat) return;
             Vector3 away = dc > 1e-3f ? closest * (-1.0f / dc) : Vector3{relVel.z, 0, -relVel.x}.normalized();
             steer += away * ((combined - dc) / combined * (1.0f - t / kAvoidHorizon));
