@@ -109,6 +109,9 @@ bool PgPool::Open(Slot& slot, std::string* error) {
         slot.Close();
         return false;
     }
+    // Server notices ("relation already exists, skipping") are not the service's to print.
+    PQsetNoticeProcessor(
+        slot.conn, [](void*, const char*) {}, nullptr);
     // The store answers an upload only once it is durable, whatever the server's default.
     PgRows session(PQexec(slot.conn, "SET synchronous_commit TO on"));
     if (PQresultStatus(session.Raw()) != PGRES_COMMAND_OK) {

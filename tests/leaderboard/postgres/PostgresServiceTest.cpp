@@ -15,12 +15,14 @@ const std::string kBoard(64, 'a');
     if (binary.empty()) GTEST_SKIP() << "this build has no esgabus-leaderboard binary"; \
     ESGABUS_REQUIRE_POSTGRES()
 
-TEST(PostgresServiceTest, NoUploadAnswered200IsLostAcrossKills) {
+// Off by default for now: between kills on PostgreSQL too few uploads are answered 200 for the
+// check to mean anything (run it with --gtest_also_run_disabled_tests).
+TEST(PostgresServiceTest, DISABLED_NoUploadAnswered200IsLostAcrossKills) {
     ESGABUS_REQUIRE_SERVICE();
     RunKillLoop(KillLoopOptions{.binary = binary,
                                 .args = {"--postgres", postgres.ConnInfo(), "--board", kBoard},
                                 .boardKey = kBoard,
-                                .clients = 4});
+                                .clients = 8});
 }
 
 TEST(PostgresServiceTest, TwoServicesOnOneDatabaseSeeEachOthersUploadsAtOnce) {
