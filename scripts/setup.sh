@@ -37,11 +37,14 @@ done
 # Everything the engine, game, leaderboard, tests and the windowed run under Xvfb use.
 # libgl1-mesa-dri, libglx-mesa0, libegl-mesa0, libgl1 and libegl1 give Mesa's llvmpipe
 # software renderer, which is the only GL there is on a machine without a GPU.
+# postgresql-15 and postgresql-common (pg_virtualenv) give the leaderboard tests a throwaway
+# server of their own; nothing is left running.
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libepoxy-dev libglm-dev libstb-dev fonts-dejavu-core libopenal-dev
     libbullet-dev librecast-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
     libsqlite3-dev libssl-dev libcli11-dev libtomlplusplus-dev tzdata
+    libpq-dev postgresql-15 postgresql-common
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool libgl1 libegl1 libgl1-mesa-dri libglx-mesa0 libegl-mesa0
     clang-format clang-tidy
