@@ -219,6 +219,18 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::Open(const std::filesystem::
         return nullptr;
     }
     if (rc != SQLITE_DONE) return failed(rc);
+    // A file can open and even answer while its indexes disagree with its rows: an upload into
+    // it would be reported stored and never be fetched back. The whole check is cheap for a
+    // board of a few thousand rows, and it runs on the store's own thread, never in a frame.
+    auto check = Rows(impl->db, "PRAGMA integrity_check(1)", rc);
+    if (rc != SQLITE_DONE) return failed(rc);
+    if (check.empty() || check[0].empty() || check[0][0] != "ok") {
+        if (damaged) *damaged = true;
+        SetError(error, "cannot open database " + Quoted(path) + ": damaged: " +
+                            (check.empty() || check[0].empty() ? std::string("no answer to its check")
+                                                               : check[0][0]));
+        return nullptr;
+    }
     for (const char* sql : kSchema) {
         Rows(impl->db, sql, rc);
         if (rc != SQLITE_DONE) return failed(rc);
