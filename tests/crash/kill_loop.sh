@@ -116,6 +116,7 @@ fi
 cp -a "$data" "$reference"
 
 money_lost=0 save_damaged=0 prefs_changed=0 kept_aside=0 temps_left=0 hangs=0 unclean=0 early=0
+before_main=0
 failed_tries=0
 
 # Random milliseconds below the limit, from two draws of $RANDOM (15 bits each).
@@ -200,7 +201,12 @@ for ((try = 1; try <= tries; try++)); do
     fi
     status=0
     { wait "$pid"; } 2>/dev/null || status=$?
-    if [[ $signal == TERM && $status -ne 0 && $waited -lt 100 ]]; then
+    # A SIGTERM that lands before main has installed its handler (the loader is still mapping
+    # libraries) ends the process by the default action: nothing was read or written yet, and
+    # nothing could have been. The game has printed nothing by then.
+    if [[ $signal == TERM && $status -eq 143 && ! -s "$log" ]]; then
+        before_main=$((before_main + 1))
+    elif [[ $signal == TERM && $status -ne 0 && $waited -lt 100 ]]; then
         problems+=("SIGTERM ended the game with status $status")
         unclean=$((unclean + 1))
     fi
@@ -241,6 +247,7 @@ echo "  tries that made a file be kept aside: $kept_aside"
 echo "  tries that left a temporary file:    $temps_left"
 echo "  SIGTERM hangs:                       $hangs"
 echo "  unclean exits:                       $unclean"
+echo "  SIGTERMs before main (no handler yet): $before_main"
 if [[ $failed_tries -gt 0 ]]; then
     echo "kill_loop: $failed_tries tries failed; their data folders are in $failures" >&2
     exit 1
