@@ -55,9 +55,9 @@ public:
 enum class LocalAnswers {
     // As soon as its worker thread has them; Poll never waits. The game's choice.
     WhenReady,
-    // Poll first waits until the worker has run every request made before it, so that an
-    // answer is due after a fixed number of Polls: for worlds on a stepped clock, whose
-    // frames take no real time.
+    // The worker starts on a request at the next Poll, which waits until it has run all it
+    // was given: the answers are then due after a fixed number of Polls, as if the work were
+    // done inside Poll. For worlds on a stepped clock, whose frames take no real time.
     Lockstep,
 };
 

@@ -35,8 +35,8 @@ std::string Quoted(const std::filesystem::path& path) { return "\"" + path.strin
 
 }  // namespace
 
-// Everything the two threads share sits behind `mutex`; `store` and `damageLogged` belong to
-// the worker thread alone.
+// Everything the two threads share sits behind `mutex`; `held` belongs to the main thread,
+// `store` and `damageLogged` to the worker thread.
 struct LocalTransport::Worker {
     // A request's work, run on the worker thread with the database (null when it cannot be
     // opened, `error` then says why).
@@ -55,6 +55,7 @@ struct LocalTransport::Worker {
         : path(std::move(databasePath)), answers(when), thread([this] { Run(); }) {}
 
     ~Worker() {
+        Release();
         {
             std::lock_guard lock(mutex);
             stopping = true;
@@ -64,6 +65,11 @@ struct LocalTransport::Worker {
     }
 
     void Push(Queued item) {
+        // In lockstep a request waits for the next Pump, as if the work were done inside it.
+        if (answers == LocalAnswers::Lockstep) {
+            held.push_back(std::move(item));
+            return;
+        }
         {
             std::lock_guard lock(mutex);
             queue.push_back(std::move(item));
@@ -71,9 +77,21 @@ struct LocalTransport::Worker {
         wake.notify_all();
     }
 
+    // Hands the requests held for lockstep to the worker thread.
+    void Release() {
+        if (held.empty()) return;
+        {
+            std::lock_guard lock(mutex);
+            for (auto& item : held) queue.push_back(std::move(item));
+        }
+        held.clear();
+        wake.notify_all();
+    }
+
     // What has finished since the last call, and the log lines the worker left for the
     // main thread (the log's readers are not made for other threads).
     void Take(std::vector<Finished>& done, std::vector<engine::LogEntry>& lines) {
+        Release();
         std::unique_lock lock(mutex);
         if (answers == LocalAnswers::Lockstep) idle.wait(lock, [this] { return queue.empty() && !busy; });
         done.swap(finished);
@@ -171,6 +189,7 @@ struct LocalTransport::Worker {
     std::deque<Queued> queue;
     std::vector<Finished> finished;
     std::vector<engine::LogEntry> notes;
+    std::deque<Queued> held;  // main thread only: lockstep requests until the next Pump
     bool busy = false;
     bool stopping = false;
 
