@@ -124,9 +124,11 @@ void EventSystem::ReadKeyboard() {
         SetSelectedGameObject(nullptr);
         selected = nullptr;
     }
-    if (auto* reader = FindOn<IUpdateSelectedHandler>(selected)) {
-        dynamic_cast<IUpdateSelectedHandler*>(reader)->OnUpdateSelected();
-        return;
+    if (auto* found = FindOn<IUpdateSelectedHandler>(selected)) {
+        auto* reader = dynamic_cast<IUpdateSelectedHandler*>(found);
+        const bool owns = reader->ownsSubmitAndCancel();
+        reader->OnUpdateSelected();
+        if (owns) return;
     }
     InputSystem* input = InputSystem::Of(world_);
     if (!input) return;
