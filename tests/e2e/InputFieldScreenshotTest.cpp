@@ -23,7 +23,6 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
-#include "support/ScopedEnv.hpp"
 #include "support/TempDirectory.hpp"
 
 namespace {
@@ -32,7 +31,6 @@ using e2e::At;
 using e2e::Rgb;
 using engine::Color;
 using engine::Vector2;
-using testing_support::ScopedEnv;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -41,7 +39,7 @@ int Darkness(Rgb c) { return 765 - (c.r + c.g + c.b); }
 class InputFieldScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+        ASSERT_TRUE(screen.xvfb.ok()) << screen.xvfb.error();
         std::string error;
         const e2e::GlWorld opened = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
         ASSERT_TRUE(opened.render) << error;
@@ -96,11 +94,7 @@ protected:
         return count;
     }
 
-    e2e::XvfbServer xvfb{kWidth, kHeight};
-    ScopedEnv display{"DISPLAY", xvfb.displayName()};
-    ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
-    ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
-    ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
+    e2e::XvfbDisplay screen{kWidth, kHeight};
     testing_support::TempDirectory dir;
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::World> world;
