@@ -66,12 +66,13 @@ void Walk(const GameObject& object, bool blocked, RenderSize screen, const Vecto
     masks.resize(masksBefore);
 }
 
-// The first active, enabled component of kind Handler on `object` itself.
+// The first active, enabled component of kind Handler on `object` itself (or the first of any
+// state, when `onlyActive` is false).
 template <class Handler>
-Component* FindOn(GameObject* object) {
+Component* FindOn(GameObject* object, bool onlyActive = true) {
     if (!object) return nullptr;
     for (const auto& c : object->components())
-        if (dynamic_cast<Handler*>(c.get()) && c->isActiveAndEnabled()) return c.get();
+        if (dynamic_cast<Handler*>(c.get()) && (!onlyActive || c->isActiveAndEnabled())) return c.get();
     return nullptr;
 }
 
@@ -124,9 +125,11 @@ void EventSystem::ReadKeyboard() {
         SetSelectedGameObject(nullptr);
         selected = nullptr;
     }
-    if (auto* reader = FindOn<IUpdateSelectedHandler>(selected)) {
-        dynamic_cast<IUpdateSelectedHandler*>(reader)->OnUpdateSelected();
-        return;
+    if (auto* found = FindOn<IUpdateSelectedHandler>(selected)) {
+        auto* reader = dynamic_cast<IUpdateSelectedHandler*>(found);
+        const bool owns = reader->ownsSubmitAndCancel();
+        reader->OnUpdateSelected();
+        if (owns) return;
     }
     InputSystem* input = InputSystem::Of(world_);
     if (!input) return;
@@ -159,7 +162,9 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
     if (old == object) return;
     selected_ = object;
     // Handlers may move the selection again; each is told only what still holds.
-    if (auto* handler = FindOn<IDeselectHandler>(old)) dynamic_cast<IDeselectHandler*>(handler)->OnDeselect();
+    // The object left behind hears of it even when it is being hidden or disabled.
+    if (auto* handler = FindOn<IDeselectHandler>(old, false))
+        dynamic_cast<IDeselectHandler*>(handler)->OnDeselect();
     if (selected_.get() != object) return;
     if (auto* handler = FindOn<ISelectHandler>(object)) dynamic_cast<ISelectHandler*>(handler)->OnSelect();
 }

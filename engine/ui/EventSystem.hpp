@@ -14,10 +14,10 @@
 // Keyboard focus: one object at most is selected. A press selects the nearest selectable
 // (an object with a select handler) at or above the element hit, or clears the selection when
 // there is none. While the selected object has an update-selected handler (a text field, a
-// slider) it reads the keyboard itself, once a frame in the UI phase. Otherwise Enter, the
-// keypad's Enter or the gamepad's south button submit the selection (a selected Button
-// clicks), and Escape or the gamepad's east button go to the selection's cancel handler or,
-// when it has none, to `onCancel`: the game closes its top panel there.
+// slider) it reads the keyboard itself, once a frame in the UI phase. Unless it owns them (a
+// text field), Enter, the keypad's Enter or the gamepad's south button then submit the
+// selection (a selected Button clicks), and Escape or the gamepad's east button go to the selection's cancel
+// handler or, when it has none, to `onCancel`: the game closes its top panel there.
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -93,6 +93,9 @@ class IUpdateSelectedHandler {
 public:
     virtual ~IUpdateSelectedHandler() = default;
     virtual void OnUpdateSelected() = 0;
+    // True: Enter and Escape are its own (a text field submits and leaves), so the event
+    // system sends neither submit nor cancel in a frame that begins with it selected.
+    virtual bool ownsSubmitAndCancel() const { return false; }
 };
 
 class ISubmitHandler {

@@ -76,6 +76,7 @@ public:
     void OnSelect() override;
     void OnDeselect() override;
     void OnUpdateSelected() override;
+    bool ownsSubmitAndCancel() const override { return true; }
     void OnDisable() override;
     void OnDestroy() override;
 
