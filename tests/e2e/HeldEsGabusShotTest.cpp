@@ -153,7 +153,7 @@ protected:
         LeaderboardService::Install(
             *world, leaderboard::MakeLocalClient(dir.Path(), leaderboard::LocalAnswers::Lockstep),
             leaderboard::DefaultBoards());
-        world->LoadScene([this](engine::World& w) { scene = ShopScene::Build(w); });
+        world->LoadScene([this](engine::World& w) { scene = ShopScene::Build(w, {.playAtStart = true}); });
         Frames(3);  // the managers start and initialise
 
         GameObject* player = scene.player.get();
