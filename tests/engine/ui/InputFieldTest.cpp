@@ -160,8 +160,10 @@ TEST_F(InputFieldTest, PasteDropsLineBreaksAndControlsAndGoesInAtTheCaret) {
 TEST_F(InputFieldTest, EnterSubmitsAndEscapeLeavesWithoutReachingTheGame) {
     int cancels = 0;
     kit.events().onCancel.AddListener([&cancels] { ++cancels; });
+    EXPECT_FALSE(kit.events().selectionOwnsSubmitAndCancel());
     Focus();
     EXPECT_TRUE(kit.input().textInputActive()) << "the on-screen keyboard is wanted while focused";
+    EXPECT_TRUE(kit.events().selectionOwnsSubmitAndCancel()) << "the game's Escape binding must hold back";
     Type({"  Budi  "});
     kit.Tap("enter");
     EXPECT_EQ(said, (std::vector<std::string>{"submit   Budi  ", "end   Budi  "}));
@@ -175,6 +177,7 @@ TEST_F(InputFieldTest, EnterSubmitsAndEscapeLeavesWithoutReachingTheGame) {
     kit.Tap("escape");
     EXPECT_EQ(said, (std::vector<std::string>{"end   Budi  "}));
     EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(kit.events().selectionOwnsSubmitAndCancel());
     EXPECT_EQ(cancels, 0) << "the Escape that leaves the field closes no panel";
     kit.Tap("escape");
     EXPECT_EQ(cancels, 1);
