@@ -238,6 +238,34 @@ TEST_F(InputFieldTest, TheCaretBlinksInRealTimeAndFollowsTheText) {
     EXPECT_FALSE(Caret()->enabled());
 }
 
+TEST_F(InputFieldTest, TextWiderThanTheFieldShowsThePartAroundTheCaret) {
+    field->GetComponent<engine::RectTransform>()->sizeDelta = {200, 60};
+    Focus();
+    const std::string longText = "Selamat Bermain, Budi Santoso dari Jakarta";
+    Type({longText});
+    const float room = 200;
+    auto shownWidth = [&] { return text->preferredWidth(); };
+    EXPECT_EQ(field->text(), longText);
+    EXPECT_LE(shownWidth(), room);
+    EXPECT_EQ(longText.substr(longText.size() - text->text().size()), text->text())
+        << "the end, where the caret is";
+    EXPECT_LE(CaretX(), kit.Centre(field->gameObject()).x + 100 + 1) << "the caret stays inside the field";
+    kit.Tap("home");
+    EXPECT_EQ(longText.rfind(text->text(), 0), 0u) << "the beginning, after Home";
+    EXPECT_LE(shownWidth(), room);
+    EXPECT_NEAR(CaretX(), kit.Centre(field->gameObject()).x - 100, 1);
+    // Moving right within the part shown keeps it where it is.
+    const std::string part = text->text();
+    kit.Tap("rightArrow");
+    EXPECT_EQ(text->text(), part);
+    // A click lands on the character shown under it.
+    kit.Tap("end");
+    kit.Click({kit.Centre(field->gameObject()).x + 99, 540});
+    EXPECT_EQ(field->caretPosition(), longText.size());
+    kit.Tap("backspace");
+    EXPECT_EQ(field->text(), longText.substr(0, longText.size() - 1));
+}
+
 TEST_F(InputFieldTest, ThePlaceholderShowsOnlyWhileTheFieldIsEmpty) {
     EXPECT_TRUE(hint->enabled());
     Focus();
