@@ -175,6 +175,19 @@ RunResult RunGame(const std::vector<std::string>& args, std::vector<std::string>
 // match every report that names a library's source.
 std::string SourceRoot() { return ESGABUS_SOURCE_DIR; }
 
+// Whether a leak report's stack names the game's binary or one of the project's source files.
+// Sources are named as they were compiled, relative to the build tree ("../../engine/..."),
+// so they are known by the project's top folders: a root taken from __FILE__ would be ".."
+// and match the sanitizer's own "../../../../src/libsanitizer" frames in every report.
+bool ReachesOurCode(const std::string& block) {
+    if (block.find(ESGABUS_BINARY) != std::string::npos) return true;
+    if (block.find(SourceRoot()) != std::string::npos) return true;
+    for (std::string_view folder : {"engine/", "game/", "app/", "leaderboard/"})
+        for (size_t at = block.find(folder); at != std::string::npos; at = block.find(folder, at + 1))
+            if (at > 0 && (block[at - 1] == '/' || block[at - 1] == ' ')) return true;
+    return false;
+}
+
 // The leak reports of a sanitizer build's run whose stacks reach the game's own code or
 // binary. Mesa's software driver (with LLVM) and D-Bus keep a few allocations until exit by
 // their own design; the driver is unloaded with the GL context before the leak check runs, so
@@ -185,9 +198,7 @@ std::vector<std::string> OwnLeaks(const std::string& log) {
     std::istringstream lines(log);
     std::string block;
     auto flush = [&] {
-        if (!block.empty() && (block.find(SourceRoot() + "/") != std::string::npos ||
-                               block.find(ESGABUS_BINARY) != std::string::npos))
-            own.push_back(block);
+        if (!block.empty() && ReachesOurCode(block)) own.push_back(block);
         block.clear();
     };
     bool inLeak = false;
