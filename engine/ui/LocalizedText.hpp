@@ -1,0 +1,30 @@
+#pragma once
+// A label that speaks the selected language: it keeps the English source of its text and
+// writes the translation into the Text on its own object, at once and again after every change
+// of the selected locale, so a language choice reaches every label without a restart.
+#include <string>
+
+#include "engine/core/Component.hpp"
+
+namespace engine {
+
+class LocalizedText final : public Component {
+public:
+    LocalizedText() { SkipFrameCallbacks(); }
+
+    // The English source of the label; the label shows it translated.
+    const std::string& source() const { return source_; }
+    // Sets the source and writes its translation into the label now.
+    void SetSource(std::string source);
+    // Writes the translation of the source into the Text of this object (none: nothing).
+    void Refresh() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::string source_;
+    int listener_ = 0;  // 0 until subscribed to the locale change
+};
+
+}  // namespace engine
