@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"esgabus - a first-person es gabus shop"};
     bool headless = false;
     bool benchmark = false;
+    bool play = false;
     int frames = -1;
     std::string dataDir;
     std::string screenshot;
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         seeded = true;
     });
     cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file (window only)");
+    cli.add_flag("--play", play, "Start in the shop as if Play had been pressed (no menu, no name panel)");
     cli.add_flag("--benchmark", benchmark, "Print frame-time percentiles and the time to the first frame");
     cli.set_version_flag("--version", ESGABUS_VERSION);
     CLI11_PARSE(cli, argc, argv);
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
     }
     LeaderboardService::Install(world, leaderboard::MakeLocalClient(config.dataDirectory),
                                 leaderboard::DefaultBoards());
-    world.LoadScene([](engine::World& w) { ShopScene::Build(w); });
+    world.LoadScene([play](engine::World& w) { ShopScene::Build(w, {.playAtStart = play}); });
 
     std::vector<double> frameMs;
     double firstFrameMs = 0;

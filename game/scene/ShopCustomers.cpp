@@ -27,7 +27,7 @@
 #include "game/customers/NpcManager.hpp"
 #include "game/customers/NpcSkinMirror.hpp"
 #include "game/customers/SkinNpcManager.hpp"
-#include "game/scene/ShopStartControl.hpp"
+#include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopStations.hpp"
 
 using engine::Color;
@@ -371,15 +371,6 @@ SkinnedMeshRenderer& Renderer(World& world, const char* name, Transform& parent,
     return renderer;
 }
 
-engine::RectTransform& Rect(GameObject& go, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
-    auto& rect = go.AddComponent<engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.pivot = pivot;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return rect;
-}
-
 // The order bubble: a world canvas 0.22 x 0.26 units standing on its bottom edge, a light
 // rounded card with five layouts of 1 to 5 stacked colour swatches (the first colour at the
 // bottom, as the layers go into the mould).
@@ -388,7 +379,7 @@ CanvasNpc& AddBubble(World& world, Transform& customer) {
     constexpr Vector2 kSwatch{176, 38};
     constexpr float kGap = 6;
     GameObject& bubble = Node(world, "CanvasNpc", customer, kBubbleFoot);
-    Rect(bubble, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, kSize);
+    UiRect(bubble, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, kSize);
     auto& canvas = bubble.AddComponent<engine::Canvas>();
     canvas.renderMode = engine::RenderMode::WorldSpace;
     canvas.worldScale = 0.001f;
@@ -405,8 +396,8 @@ CanvasNpc& AddBubble(World& world, Transform& customer) {
         const float bottom = (kSize.y - stack) * 0.5f;
         for (int i = 0; i < layers; ++i) {
             GameObject& swatch = world.CreateObject("Warna " + std::to_string(i), &layout.transform());
-            Rect(swatch, {0.5f, 0}, {0.5f, 0}, {0, bottom + static_cast<float>(i) * (kSwatch.y + kGap)},
-                 kSwatch);
+            UiRect(swatch, {0.5f, 0}, {0.5f, 0}, {0, bottom + static_cast<float>(i) * (kSwatch.y + kGap)},
+                   kSwatch);
             auto& image = swatch.AddComponent<engine::Image>();
             image.rounded = true;
             image.raycastTarget = false;
@@ -552,9 +543,4 @@ void AddShopCustomers(World& world, NpcManager& spawner) {
                                              std::make_shared<const DefaultLooks>(Defaults(male)));
     spawner.prefabNpcFemale = CustomerTemplate("NpcCustomerFemale", NpcGender::Woman, "Pelanggan",
                                                std::make_shared<const DefaultLooks>(Defaults(female)));
-    AddShopStartControl(world);
-}
-
-void AddShopStartControl(World& world) {
-    world.CreateObject("StartControl").AddComponent<ShopStartControl>();
 }

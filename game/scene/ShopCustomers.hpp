@@ -22,8 +22,5 @@ class NpcManager;
 engine::NavMeshBuildSettings ShopNavMeshSettings();
 
 // Call after the room exists: builds the nav mesh, then gives `spawner` its appearance
-// randomiser and its two templates, and adds the start control.
+// randomiser and its two templates. Nothing spawns until the game manager's PlayGame.
 void AddShopCustomers(engine::World& world, NpcManager& spawner);
-
-// The scene's start control on an object of its own ("StartControl").
-void AddShopStartControl(engine::World& world);

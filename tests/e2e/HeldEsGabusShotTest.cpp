@@ -152,7 +152,7 @@ protected:
         engine::AudioSystem::Install(*world, std::make_unique<engine::NullAudioBackend>(world->time()));
         LeaderboardService::Install(*world, leaderboard::MakeLocalClient(dir.Path()),
                                     leaderboard::DefaultBoards());
-        world->LoadScene([this](engine::World& w) { scene = ShopScene::Build(w); });
+        world->LoadScene([this](engine::World& w) { scene = ShopScene::Build(w, {.playAtStart = true}); });
         Frames(3);  // the managers start and initialise
 
         GameObject* player = scene.player.get();
