@@ -44,7 +44,8 @@ private:
         const std::filesystem::path root = AssetDirectory() / "locale";
         const std::filesystem::path file = root / info.code / "LC_MESSAGES" / (std::string(kDomain) + ".mo");
         if (!std::ifstream(file).good())
-            Log::Warning("Localization: no string table at " + file.string() + "; showing the English texts");
+            Log::Warning("Localization: no string table at " + file.string() +
+                         "; showing the texts as the scene writes them");
         try {
             boost::locale::localization_backend_manager backends =
                 boost::locale::localization_backend_manager::global();
@@ -89,10 +90,18 @@ std::string Localization::Translate(std::string_view source) {
 }
 
 std::string Localization::TranslateIn(int index, std::string_view source) {
-    if (index < 0 || index >= static_cast<int>(AvailableLocales().size())) return std::string(source);
+    // An empty source would read the catalogue's header.
+    if (source.empty() || index < 0 || index >= static_cast<int>(AvailableLocales().size()))
+        return std::string(source);
     const std::locale& locale = Catalogues::Get().For(index);
     if (!std::has_facet<boost::locale::message_format<char>>(locale)) return std::string(source);
     return boost::locale::translate(std::string(source)).str(locale);
+}
+
+bool Localization::IsTranslated(std::string_view source) {
+    for (int i = 0; i < static_cast<int>(AvailableLocales().size()); ++i)
+        if (TranslateIn(i, source) != source) return true;
+    return false;
 }
 
 bool Localization::Select(int index) {

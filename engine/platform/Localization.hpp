@@ -1,9 +1,9 @@
 #pragma once
 // The languages the game speaks and the one selected in the current world. String tables are
 // gettext catalogues (assets/locale/<language>.po, compiled at build time) read through
-// Boost.Locale: a text of the scene is written in English in the code and looked up in the
-// selected locale's catalogue. The catalogues are found by language alone, so no system
-// locale needs to be installed.
+// Boost.Locale: a label is written in the code as the game's first language says it (Bahasa
+// Indonesia) and looked up in the selected locale's catalogue. The catalogues are found by
+// language alone, so no system locale needs to be installed.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +28,14 @@ public:
     // Selects locale `index` for the current world; an index outside the list changes nothing
     // and logs a warning. Listeners of onLocaleChanged run only when the selection changed.
     static void SetSelectedLocale(int index);
-    // `source` (English) in the current world's selected locale; the source itself when the
-    // catalogue has no translation for it or cannot be read (logged once per catalogue).
+    // `source` in the current world's selected locale; the source itself when the catalogue
+    // has no translation for it or cannot be read (logged once per catalogue).
     static std::string Translate(std::string_view source);
     // `source` in the locale at `index` of AvailableLocales, whatever the world has selected.
     static std::string TranslateIn(int index, std::string_view source);
+    // Whether some available locale says `source` differently, so a label showing it must
+    // follow the selected locale.
+    static bool IsTranslated(std::string_view source);
 
     // The localization state of `world`, made on first use.
     static Localization& Of(World& world);

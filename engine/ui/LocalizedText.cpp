@@ -12,12 +12,16 @@ namespace engine {
 
 void LocalizedText::SetSource(std::string source) {
     source_ = std::move(source);
+    wrote_ = false;  // a new source is this label's own text again
     Refresh();
 }
 
-void LocalizedText::Refresh() const {
-    if (Text* label = gameObject().GetComponent<Text>())
-        label->setText(Localization::TranslateIn(Localization::Of(world()).selected(), source_));
+void LocalizedText::Refresh() {
+    Text* label = gameObject().GetComponent<Text>();
+    if (!label || (wrote_ && label->text() != written_)) return;
+    written_ = Localization::TranslateIn(Localization::Of(world()).selected(), source_);
+    wrote_ = true;
+    label->setText(written_);
 }
 
 void LocalizedText::Awake() {

@@ -33,6 +33,7 @@
 #include "game/scene/ShopMenu.hpp"
 #include "game/scene/ShopRoom.hpp"
 #include "game/scene/ShopStations.hpp"
+#include "game/settings/SettingManager.hpp"
 #include "game/ui/CanvasManager.hpp"
 #include "game/ui/OnScreenKey.hpp"
 #include "game/ui/PanelNotification.hpp"
@@ -165,6 +166,8 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     managers.AddComponent<GameInitializer>();
     managers.AddComponent<InputReader>();
     AddSceneSound(world, managers);
+    // After the sound manager, so that the defaults a first start stores reach its sources.
+    managers.AddComponent<SettingManager>();
     engine::EventSystem::Of(world);
 
     AddShopRoom(world);

@@ -44,15 +44,19 @@ TEST_F(LocalizationTest, BahasaIndonesiaComesFirstAndEnglishSecond) {
 TEST_F(LocalizationTest, TheCompiledTablesTranslateWithoutAnyInstalledSystemLocale) {
     struct Case {
         const char* source;
-        const char* indonesian;
+        const char* english;
     };
-    for (Case c : {Case{"Settings", "Pengaturan"}, Case{"Graphics", "Grafis"}, Case{"Language", "Bahasa"},
-                   Case{"Low", "Rendah"}, Case{"Medium", "Sedang"}, Case{"High", "Tinggi"}}) {
-        EXPECT_EQ(Localization::TranslateIn(0, c.source), c.indonesian);
-        EXPECT_EQ(Localization::TranslateIn(1, c.source), c.source);
+    for (Case c : {Case{"Pengaturan", "Settings"}, Case{"Grafis", "Graphics"}, Case{"Bahasa", "Language"},
+                   Case{"Rendah", "Low"}, Case{"Sedang", "Medium"}, Case{"Tinggi", "High"}}) {
+        EXPECT_EQ(Localization::TranslateIn(0, c.source), c.source);
+        EXPECT_EQ(Localization::TranslateIn(1, c.source), c.english);
+        EXPECT_TRUE(Localization::IsTranslated(c.source));
     }
-    EXPECT_EQ(Localization::TranslateIn(0, "Not in any table"), "Not in any table");
-    EXPECT_EQ(Localization::TranslateIn(5, "Settings"), "Settings");
+    EXPECT_EQ(Localization::TranslateIn(1, "Tidak ada di tabel"), "Tidak ada di tabel");
+    EXPECT_FALSE(Localization::IsTranslated("Tidak ada di tabel"));
+    EXPECT_FALSE(Localization::IsTranslated("Audio")) << "the same word in both languages";
+    EXPECT_FALSE(Localization::IsTranslated("")) << "the catalogue header is no label";
+    EXPECT_EQ(Localization::TranslateIn(5, "Pengaturan"), "Pengaturan");
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
@@ -63,7 +67,7 @@ TEST_F(LocalizationTest, SelectingALocaleTellsTheListenersOnlyWhenItChanges) {
     EXPECT_EQ(told, 0);
     Localization::SetSelectedLocale(1);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(Localization::Translate("Settings"), "Settings");
+    EXPECT_EQ(Localization::Translate("Pengaturan"), "Settings");
     for (int outside : {-1, 2}) {
         Localization::SetSelectedLocale(outside);
         EXPECT_EQ(Localization::SelectedLocaleIndex(), 1);
@@ -73,8 +77,8 @@ TEST_F(LocalizationTest, SelectingALocaleTellsTheListenersOnlyWhenItChanges) {
 }
 
 TEST_F(LocalizationTest, LabelsFollowTheSelectedLocaleAtOnceShownOrNot) {
-    engine::Text& shown = MakeLabel("Settings");
-    engine::Text& hidden = MakeLabel("Quit", false);
+    engine::Text& shown = MakeLabel("Pengaturan");
+    engine::Text& hidden = MakeLabel("Keluar", false);
     EXPECT_EQ(shown.text(), "Pengaturan");
     Localization::SetSelectedLocale(1);
     EXPECT_EQ(shown.text(), "Settings");
@@ -85,8 +89,17 @@ TEST_F(LocalizationTest, LabelsFollowTheSelectedLocaleAtOnceShownOrNot) {
     EXPECT_EQ(hidden.text(), "Keluar");
 }
 
+TEST_F(LocalizationTest, ALabelThatOtherCodeRewroteKeepsThatText) {
+    engine::Text& label = MakeLabel("Memuat...");
+    label.setText("Rp1.500");
+    Localization::SetSelectedLocale(1);
+    EXPECT_EQ(label.text(), "Rp1.500");
+    label.gameObject().GetComponent<engine::LocalizedText>()->SetSource("Simpan");
+    EXPECT_EQ(label.text(), "Save");
+}
+
 TEST_F(LocalizationTest, ADestroyedLabelIsNoLongerTold) {
-    engine::Text& label = MakeLabel("Play");
+    engine::Text& label = MakeLabel("Main");
     world.Destroy(label.gameObject());
     world.RunFrames(1);
     EXPECT_EQ(Localization::Of(world).onLocaleChanged.ListenerCount(), 0);
