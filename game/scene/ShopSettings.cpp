@@ -34,8 +34,8 @@ Color ChosenFace() { return PrimaryButton().face; }
 Color OtherFace() { return SecondaryButton().face; }
 
 Text& RowLabel(World& world, Transform& parent, float y, const char* text) {
-    Text& label = Label(world, "Label", &parent, kTop, {0, 0.5f}, {kLabelX, y}, {400, 70}, 36,
-                        TextAlignment::MiddleLeft, text);
+    Text& label = Label(world, (std::string("Label ") + text).c_str(), &parent, kTop, {0, 0.5f}, {kLabelX, y},
+                        {400, 70}, 36, TextAlignment::MiddleLeft, text);
     label.color = CardTextColor();
     return label;
 }
@@ -102,12 +102,12 @@ GameObject& TabContent(World& world, Transform& card, const char* name) {
 }  // namespace
 
 PanelAnimation& AddSettingsPanel(World& world, Transform& canvas) {
-    PanelParts parts = PanelFrame(world, "PanelSetting", canvas, {1160, 800});
+    PanelParts parts = PanelFrame(world, "PanelSetting", canvas, {1160, 700});
     Transform& card = parts.content->transform();
     auto& panel = AddPanel<PanelAnimation>(parts, "PanelSetting", false, 0.95f);
     auto& settings = parts.root->AddComponent<PanelSetting>();
 
-    Text& title = Label(world, "Title", &card, kTop, kTop, {0, -30}, {900, 70}, 52,
+    Text& title = Label(world, "TitleSetting", &card, kTop, kTop, {0, -30}, {900, 70}, 52,
                         TextAlignment::MiddleCenter, "Pengaturan");
     title.color = CardTextColor();
     ButtonStyle cross = SecondaryButton();
@@ -125,7 +125,7 @@ PanelAnimation& AddSettingsPanel(World& world, Transform& canvas) {
         ButtonStyle style = i == 0 ? PrimaryButton() : SecondaryButton();
         style.fontSize = 38;
         tabs.push_back(MakeButton(world, (std::string("Tab ") + tabNames[i]).c_str(), card, kTop,
-                                  {-350.0f + 350.0f * static_cast<float>(i), -140}, {330, 80}, tabNames[i],
+                                  {-350.0f + 350.0f * static_cast<float>(i), -150}, {330, 80}, tabNames[i],
                                   style));
     }
     for (size_t i = 0; i < tabs.size(); ++i)
