@@ -8,6 +8,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "game/scene/ContactShadow.hpp"
 
 using engine::Color;
 using engine::Vector3;
@@ -52,9 +53,15 @@ void AddShopRoom(engine::World& world) {
              &Block(world, "Ceiling", r, {-4, 3, -4}, {4, 3.1f, 6}, wall),
          })
         shell->GetComponent<engine::MeshRenderer>()->castShadows = false;
-    Block(world, "Counter", r, {-2, 0, -2.0f}, {2, 0.96f, -1.4f}, wood);
+    engine::GameObject& counter = Block(world, "Counter", r, {-2, 0, -2.0f}, {2, 0.96f, -1.4f}, wood);
     Block(world, "Counter Top", r, {-2.05f, 0.96f, -2.05f}, {2.05f, 1.0f, -1.35f}, top);
-    Block(world, "Side Table", r, {-1.35f, 0, -3.3f}, {-0.85f, 0.9f, -1.9f}, wood);
+    engine::GameObject& table =
+        Block(world, "Side Table", r, {-1.35f, 0, -3.3f}, {-0.85f, 0.9f, -1.9f}, wood);
+    // Their feet, darkened on the floor: the blocks' origins sit at their middles.
+    AddContactShadow(world, counter.transform(),
+                     {.footprint = {4.0f, 0.6f}, .margin = 0.22f, .yOffset = -0.48f});
+    AddContactShadow(world, table.transform(),
+                     {.footprint = {0.5f, 1.4f}, .margin = 0.2f, .yOffset = -0.45f});
 
     // Warm light from above the back left. The ambient is the light of a bright room: a
     // warm white from the lamps above, and below it what the wooden floor throws back, so the
