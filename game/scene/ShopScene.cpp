@@ -5,6 +5,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderQuality.hpp"
 #include "engine/render/VirtualCamera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -167,7 +168,14 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     managers.AddComponent<InputReader>();
     AddSceneSound(world, managers);
     // After the sound manager, so that the defaults a first start stores reach its sources.
-    managers.AddComponent<SettingManager>();
+    // The post-processing choice is the scene's to apply: the listener, added before the
+    // manager's creation, runs at every application, the one at creation included.
+    auto& settingManager = managers.AddComponent<SettingManager>();
+    engine::Ref<SettingManager> settingsRef(settingManager);
+    settingManager.OnSettingChange.AddListener([settingsRef] {
+        if (SettingManager* s = settingsRef.get())
+            engine::RenderQuality::SetPostProcessing(s->currentSettings.postProcessing);
+    });
     engine::EventSystem::Of(world);
 
     AddShopRoom(world);

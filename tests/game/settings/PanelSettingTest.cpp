@@ -12,6 +12,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Localization.hpp"
 #include "engine/platform/PreferenceStore.hpp"
+#include "engine/render/RenderQuality.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -200,8 +201,10 @@ TEST_F(PanelSettingTest, TheFrameCounterToggleHidesTheCounterAtOnce) {
     EXPECT_FALSE(toggle.isOn());
     EXPECT_FALSE(Current().showFps);
     EXPECT_FALSE(Object("TextFps").GetComponent<engine::Text>()->enabled());
+    ASSERT_TRUE(engine::RenderQuality::GetPostProcessing());
     Click("TogglePostProcessing");
     EXPECT_FALSE(Current().postProcessing);
+    EXPECT_FALSE(engine::RenderQuality::GetPostProcessing()) << "the scene's listener switches the post pass";
     EXPECT_NE(StoredOnDisk().find(R"("postProcessing":false,"showFps":false)"), std::string::npos)
         << StoredOnDisk();
 }
