@@ -1,12 +1,14 @@
 #include "engine/platform/Culture.hpp"
 
 #include <cassert>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -148,6 +150,29 @@ std::string ToUpper(std::string_view utf8, const std::string& locale) {
         run.append(units, static_cast<size_t>(n));
     }
     AppendUpper(out, run, locale.c_str());
+    return out;
+}
+
+std::string FormatFloat(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "\u221E" : "-\u221E";
+    char digits[64];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    std::string text(digits, ec == std::errc() ? end : digits);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DecimalFormatSymbols symbols(icu::Locale(CurrentLocale().c_str()), status);
+    std::string separator = ".";
+    if (U_SUCCESS(status)) {
+        separator.clear();
+        symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(separator);
+    }
+    std::string out;
+    for (char c : text) {
+        if (c == '.')
+            out += separator;
+        else
+            out += c == 'e' ? 'E' : c;
+    }
     return out;
 }
 

@@ -49,6 +49,11 @@ std::string ToUpper(std::string_view utf8);
 // The same by the rules of `locale` (an ICU locale name; "" for the root locale).
 std::string ToUpper(std::string_view utf8, const std::string& locale);
 
+// `value` with the fewest digits that read back to the same float, no grouping, and the
+// decimal separator of the device's culture (CurrentLocale: "0,25" in Indonesian, "0.25" in
+// English and the root locale); an exponent is written "E" ("1E-05"); "NaN", "∞", "-∞".
+std::string FormatFloat(float value);
+
 // `value` in plain digits with a leading "-" for negatives and no grouping, as counters show it.
 std::string FormatInteger(long long value);
 

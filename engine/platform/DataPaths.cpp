@@ -43,4 +43,10 @@ std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::
     return dir;
 }
 
+std::filesystem::path AssetDirectory() {
+    const char* overrideDir = std::getenv("ESGABUS_ASSET_DIR");
+    return overrideDir && *overrideDir ? std::filesystem::path(overrideDir)
+                                       : std::filesystem::path(ESGABUS_ASSET_DIR);
+}
+
 }  // namespace engine

@@ -12,4 +12,8 @@ namespace engine {
 // game still runs, and each later write reports its own failure.
 std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::path>& override);
 
+// Where the game's assets (fonts, string tables) are read: $ESGABUS_ASSET_DIR when set and not
+// empty, else the build's asset directory.
+std::filesystem::path AssetDirectory();
+
 }  // namespace engine

@@ -34,6 +34,10 @@ public:
     // previous file stays as it was and the content in memory is kept for a later Save.
     // Text that is not valid UTF-8 is written with U+FFFD in place of the broken bytes.
     bool Save();
+    // How many times SetString and Save have been called since construction, for callers that
+    // must write or flush a given number of times (every call counts, whatever it changed).
+    int setCount() const { return setCount_; }
+    int saveCount() const { return saveCount_; }
 
 private:
     std::filesystem::path file_;
@@ -41,6 +45,8 @@ private:
     // True while the file may differ from the content in memory. It starts true because a
     // store that was never loaded knows nothing of the file.
     bool dirty_ = true;
+    int setCount_ = 0;
+    int saveCount_ = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
+#include "engine/platform/DataPaths.hpp"
 
 namespace engine {
 
@@ -142,9 +143,7 @@ char32_t DecodeNext(std::string_view text, size_t& at) {
 
 std::shared_ptr<const Font> LoadDefault() {
     namespace fs = std::filesystem;
-    const char* overrideDir = std::getenv("ESGABUS_ASSET_DIR");
-    const fs::path assetDir =
-        overrideDir && *overrideDir ? fs::path(overrideDir) : fs::path(ESGABUS_ASSET_DIR);
+    const fs::path assetDir = AssetDirectory();
     const std::vector<fs::path> candidates = {assetDir / "fonts" / kDefaultFontFile, fs::path(kSystemFont)};
 
     std::string failures;
@@ -253,8 +252,8 @@ Font::GlyphBitmap Font::RasterizeGlyph(int glyph, float pixelSize) const {
     bitmap.left = x0;
     bitmap.top = -y0;  // the library's y grows downward from the baseline
     bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height), 0);
-    stbtt_MakeGlyphBitmap(&data_->info, bitmap.coverage.data(), bitmap.width, bitmap.height, bitmap.width, scale,
-                          scale, glyph);
+    stbtt_MakeGlyphBitmap(&data_->info, bitmap.coverage.data(), bitmap.width, bitmap.height, bitmap.width,
+                          scale, scale, glyph);
     return bitmap;
 }
 

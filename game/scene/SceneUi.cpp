@@ -1,7 +1,9 @@
 #include "game/scene/SceneUi.hpp"
 
 #include "engine/core/World.hpp"
+#include "engine/platform/Localization.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/LocalizedText.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/ui/ButtonSound.hpp"
 
@@ -27,6 +29,10 @@ engine::Text& Label(engine::World& world, const char* name, engine::Transform* p
     text.fontSize = fontSize;
     text.alignment = alignment;
     text.setText(std::move(initial));
+    // A label the string tables know follows the selected language; any other (a number, a
+    // text the game's classes write later) is left to whoever writes it.
+    if (engine::Localization::IsTranslated(text.text()))
+        go.AddComponent<engine::LocalizedText>().SetSource(text.text());
     return text;
 }
 

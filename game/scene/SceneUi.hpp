@@ -25,7 +25,8 @@ inline constexpr uint32_t kInterfaceColors[] = {0xEF5350, 0x66BB6A, 0x42A5F5, 0x
 engine::RectTransform& UiRect(engine::GameObject& go, engine::Vector2 anchor, engine::Vector2 pivot,
                               engine::Vector2 position, engine::Vector2 size);
 
-// A label on its own object.
+// A label on its own object; one whose text the string tables translate follows the selected
+// language (LocalizedText).
 engine::Text& Label(engine::World& world, const char* name, engine::Transform* parent, engine::Vector2 anchor,
                     engine::Vector2 pivot, engine::Vector2 position, engine::Vector2 size, float fontSize,
                     engine::TextAlignment alignment, std::string initial);

@@ -13,6 +13,7 @@
 #include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopMenuControl.hpp"
 #include "game/scene/ShopScene.hpp"
+#include "game/scene/ShopSettings.hpp"
 #include "game/ui/ASyncSceneLoader.hpp"
 #include "game/ui/AdBackgroundPanel.hpp"
 #include "game/ui/ButtonConfirmationTemplate.hpp"
@@ -286,7 +287,11 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
     next("ButtonPlay", "Main", PrimaryButton()).onClick.AddListener([menuControl] {
         if (ShopMenuControl* c = menuControl.get()) c->Play();
     });
-    Unavailable(next("ButtonSettings", "Pengaturan", SecondaryButton()));
+    engine::Ref<PanelAnimation> settingsPanel(AddSettingsPanel(world, canvas));
+    control.settingsPanel = settingsPanel;
+    next("ButtonSettings", "Pengaturan", SecondaryButton()).onClick.AddListener([settingsPanel] {
+        if (PanelAnimation* p = settingsPanel.get()) p->OpenPanel();
+    });
     Unavailable(next("ButtonLeaderboard", "Papan Peringkat", SecondaryButton()));
     engine::Button& tutorialButton = next("ButtonTutorial", "Cara Bermain", SecondaryButton());
     Unavailable(next("ButtonFeedback", "Masukan", SecondaryButton()));

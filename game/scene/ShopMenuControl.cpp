@@ -58,6 +58,10 @@ void ShopMenuControl::Cancel() {
         tutorial->SetActive(false);
         return;
     }
+    if (IsOpen(settingsPanel.get())) {
+        settingsPanel->ClosePanel();
+        return;
+    }
     if (IsOpen(namePanel.get())) return;  // a name is needed before anything else
     if (!IsOpen(menuPanel.get()))
         OpenMenu();

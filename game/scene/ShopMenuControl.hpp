@@ -2,7 +2,7 @@
 // The shop's front door: the main menu covers the shop at start and the player has no
 // control until Play; the HUD's menu button and Escape bring the menu back during play (a
 // freezing panel: game time stops while it is open). Escape first closes whatever lies over
-// the menu (the dialog, the tutorial).
+// the menu (the dialog, the tutorial, the settings).
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Ref.hpp"
@@ -14,6 +14,7 @@ public:
     // Scene values.
     engine::Ref<PanelAnimation> menuPanel;
     engine::Ref<PanelAnimation> namePanel;
+    engine::Ref<PanelAnimation> settingsPanel;
     engine::Ref<engine::GameObject> tutorialPanel;
     bool playAtStart = false;  // Play in the first frame instead of showing the menu
 

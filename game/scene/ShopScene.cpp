@@ -5,6 +5,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderQuality.hpp"
 #include "engine/render/VirtualCamera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -33,6 +34,7 @@
 #include "game/scene/ShopMenu.hpp"
 #include "game/scene/ShopRoom.hpp"
 #include "game/scene/ShopStations.hpp"
+#include "game/settings/SettingManager.hpp"
 #include "game/ui/CanvasManager.hpp"
 #include "game/ui/OnScreenKey.hpp"
 #include "game/ui/PanelNotification.hpp"
@@ -165,6 +167,15 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     managers.AddComponent<GameInitializer>();
     managers.AddComponent<InputReader>();
     AddSceneSound(world, managers);
+    // After the sound manager, so that the defaults a first start stores reach its sources.
+    // The post-processing choice is the scene's to apply: the listener, added before the
+    // manager's creation, runs at every application, the one at creation included.
+    auto& settingManager = managers.AddComponent<SettingManager>();
+    engine::Ref<SettingManager> settingsRef(settingManager);
+    settingManager.OnSettingChange.AddListener([settingsRef] {
+        if (SettingManager* s = settingsRef.get())
+            engine::RenderQuality::SetPostProcessing(s->currentSettings.postProcessing);
+    });
     engine::EventSystem::Of(world);
 
     AddShopRoom(world);

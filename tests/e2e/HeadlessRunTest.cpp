@@ -2,6 +2,8 @@
 // meet the data directory: its log on stderr, its save file and its preferences on disk.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -56,8 +58,9 @@ TEST(HeadlessRun, AStartWithASaveFileKeepsThePreferencesAndTheMoney) {
     EXPECT_FALSE(run.AnyContains("[ERROR]")) << run.All();
     EXPECT_TRUE(run.AnyContains("money 6003;")) << run.All();
     EXPECT_EQ(ReadBytes(save), "{\n    \"playerMoney\": 6003\n}") << "quitting writes the same money back";
-    EXPECT_NE(ReadBytes(dir.Path() / "prefs.json").find("\"PlayerName\":\"Budi\""), std::string::npos)
-        << ReadBytes(dir.Path() / "prefs.json");
+    // The settings store their defaults at this first run of them, so the file is written again.
+    const auto prefs = nlohmann::json::parse(ReadBytes(dir.Path() / "prefs.json"), nullptr, false);
+    EXPECT_EQ(prefs.value("PlayerName", ""), "Budi") << ReadBytes(dir.Path() / "prefs.json");
 }
 
 TEST(HeadlessRun, AStartRemovesTheTemporaryFilesOfInterruptedWrites) {

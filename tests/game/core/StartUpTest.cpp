@@ -97,7 +97,11 @@ class FirstStart : public ShopTestWorld {
 protected:
     FirstStart()
         : ShopTestWorld([](const std::filesystem::path& dir) {
-              WritePrefs(dir, {{PrefKeys::PlayerName, "Budi"}, {"GameSettings", "{\"bgmVolume\":0.5}"}});
+              WritePrefs(dir,
+                         {{PrefKeys::PlayerName, "Budi"},
+                          {"GameSettings", R"({"musicVolume":0.5,"sfxVolume":1.0,"graphicsQuality":1,)"
+                                           R"("targetFrameRate":60,"languageIndex":0,"postProcessing":true,)"
+                                           R"("showFps":true})"}});
           }) {}
 };
 
@@ -171,9 +175,12 @@ TEST_F(SceneReload, TheFirstCoreManagerIsKeptAndTheScenesManagersAreReplaced) {
     engine::Ref<GameManager> firstGame = GameManager::Instance;
     engine::Ref<SaveManager> firstSave = SaveManager::Instance;
     ASSERT_TRUE(firstCore && firstToast && firstGame && firstSave);
-    EXPECT_EQ(engine::Application::targetFrameRate(), 120);
+    // The core manager asks for 120 in its first frame and the settings, made after it, for their
+    // own rate in theirs: the player's stored rate holds from the start.
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
     EXPECT_EQ(engine::QualitySettings::vSyncCount(), 0);
     // The pacing is set once per run: a second core manager must not set it again.
+    engine::QualitySettings::setVSyncCount(1);
     engine::Application::setTargetFrameRate(30);
 
     WriteBytes(SavePath(), SaveText(7000));
@@ -184,7 +191,8 @@ TEST_F(SceneReload, TheFirstCoreManagerIsKeptAndTheScenesManagersAreReplaced) {
     EXPECT_EQ(AllCoreManagers(world).size(), 1u) << "the second core manager destroyed its object";
     EXPECT_TRUE(firstToast) << "the first core manager's toast panel survives with it";
     EXPECT_EQ(CoreManager::Instance->panelNotification.get(), firstToast.get());
-    EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+    EXPECT_EQ(engine::QualitySettings::vSyncCount(), 1);
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60) << "the new scene's settings apply their rate";
 
     EXPECT_FALSE(firstGame) << "the game manager goes with its scene";
     EXPECT_FALSE(firstSave) << "the save manager goes with its scene";

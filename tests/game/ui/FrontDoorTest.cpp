@@ -22,6 +22,7 @@
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInteraction.hpp"
 #include "game/scene/ShopMenuControl.hpp"
+#include "game/settings/GameSettings.hpp"
 #include "game/ui/ButtonLink.hpp"
 #include "game/ui/CanvasManager.hpp"
 #include "game/ui/DisplayFPS.hpp"
@@ -83,7 +84,8 @@ class ReturningPlayerTest : public FrontDoorTest {
 protected:
     ReturningPlayerTest()
         : FrontDoorTest([](const std::filesystem::path& dir) {
-              game_testing::WritePrefs(dir, {{"PlayerName", "Ani"}, {"GameSettings", "{}"}});
+              game_testing::WritePrefs(dir,
+                                       {{"PlayerName", "Ani"}, {"GameSettings", GameSettings{}.ToJson()}});
               game_testing::WriteBytes(dir / "save.json", game_testing::SaveText(5000));
           }) {}
 };
@@ -319,12 +321,11 @@ TEST_F(ReturningPlayerTest, TheTutorialPagesThroughItsSlidesAndEscapeClosesIt) {
 TEST_F(ReturningPlayerTest, EveryButtonClicksAndTheUnfinishedOnesDoNothing) {
     Start();
     audio->ClearRecord();
-    ClickAndSettle("ButtonSettings");
     ClickAndSettle("ButtonLeaderboard");
     ClickAndSettle("ButtonFeedback");
     EXPECT_FALSE(Open("PanelConfirmation"));
     EXPECT_TRUE(Open("PanelMainMenu"));
-    for (const char* name : {"ButtonSettings", "ButtonLeaderboard", "ButtonFeedback"})
+    for (const char* name : {"ButtonLeaderboard", "ButtonFeedback"})
         EXPECT_FALSE(FindNamed(world, name)->GetComponent<engine::Button>()->interactable) << name;
     audio->ClearRecord();
     ClickAndSettle("ButtonTutorial");
