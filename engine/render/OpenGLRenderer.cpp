@@ -28,13 +28,15 @@ namespace {
 // only the light needs the power. Without shadows it is worked out per vertex: the meshes are
 // faceted (each face has vertices of its own with the face's normal), so the light is the
 // same at every point of a face and the fragments are left a multiply. With shadows the
-// direct part is blocked per fragment, so ambient and direct light travel apart and the power
-// moves to the fragment.
+// direct part is blocked per fragment: the vertices give the light encoded without the direct
+// part and with it, and the fragment blends the two by how much of the direct light gets
+// through (exact in full shadow and in full light, a close blend along the soft edge), so no
+// fragment works out a power.
 //
 // The ambient is a hemisphere: `uAmbient` reaches a surface facing up, `uGroundAmbient` one
 // facing down, and a wall the mean of the two.
 //
-// SHADOW_TAPS (0, 1 or 4) is defined ahead of these texts; see MeshSource.
+// SHADOWS (0 or 1) is defined ahead of these texts; see MeshSource.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -47,27 +49,23 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
 out vec2 vUv;
-#if SHADOW_TAPS > 0
+out vec3 vLight;
+#if SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
-out vec3 vAmbient;
-out vec3 vDirect;
+out vec3 vShade;
 out vec3 vShadow;
-#else
-out vec3 vLight;
 #endif
 void main() {
     vec3 n = normalize(uNormalMatrix * aNormal);
     float direct = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     vec4 world = uModel * vec4(aPosition, 1.0);
-#if SHADOW_TAPS > 0
-    vAmbient = ambient;
-    vDirect = uLightColor * direct;
+    vLight = pow(max(ambient + uLightColor * direct, vec3(0.0)), vec3(1.0 / 2.2));
+#if SHADOWS
+    vShade = pow(max(ambient, vec3(0.0)), vec3(1.0 / 2.2));
     // Looked up a little off the surface, along its normal: no surface shadows itself.
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
-#else
-    vLight = pow(max(ambient + uLightColor * direct, vec3(0.0)), vec3(1.0 / 2.2));
 #endif
     vUv = aUv;
     gl_Position = uViewProjection * world;
@@ -79,40 +77,28 @@ void main() {
 // colour / headroom, up to the headroom; without it they are 1 and 1, the plain clamp.
 constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
+in vec3 vLight;
 uniform vec4 uColor;
 uniform int uTextured;
 uniform sampler2D uTexture;
 uniform float uOutputScale;
 uniform float uOutputMax;
 out vec4 fragColor;
-#if SHADOW_TAPS > 0
-in vec3 vAmbient;
-in vec3 vDirect;
+#if SHADOWS
+in vec3 vShade;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-// The share of the direct light that reaches the fragment. Each lookup compares and filters
-// four texels; four lookups a texel apart soften the edge over four texels.
-float Lit() {
-    if (max(vDirect.r, max(vDirect.g, vDirect.b)) <= 0.0) return 1.0;  // faces away anyway
-#if SHADOW_TAPS == 1
-    return texture(uShadowMap, vShadow);
-#else
-    vec2 o = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, vShadow + vec3(-o.x, -o.y, 0.0)) +
-                   texture(uShadowMap, vShadow + vec3(o.x, -o.y, 0.0)) +
-                   texture(uShadowMap, vShadow + vec3(-o.x, o.y, 0.0)) +
-                   texture(uShadowMap, vShadow + vec3(o.x, o.y, 0.0)));
-#endif
-}
-#else
-in vec3 vLight;
 #endif
 void main() {
     vec4 base = uColor;
     if (uTextured != 0) base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-#if SHADOW_TAPS > 0
-    vec3 light = pow(max(vAmbient + vDirect * Lit(), vec3(0.0)), vec3(1.0 / 2.2));
+#if SHADOWS
+    // The share of the direct light that gets through: one lookup that compares four texels
+    // and blends their verdicts, which softens the edge over a texel. No test skips it, for a
+    // face turned away from the light (where both lights are the same) or a point outside
+    // the map (whose border reads as lit): a software rasteriser runs both sides of a branch.
+    // Four lookups a texel apart would soften the edge further, at a cost it cannot carry.
+    vec3 light = mix(vShade, vLight, texture(uShadowMap, vShadow));
 #else
     vec3 light = vLight;
 #endif
@@ -120,8 +106,8 @@ void main() {
 }
 )";
 
-std::string MeshSource(const char* text, int shadowTaps) {
-    return "#version 330 core\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + text;
+std::string MeshSource(const char* text, bool shadows) {
+    return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" + text;
 }
 
 // The shadow map: depth as the light sees it, nothing else.
@@ -268,12 +254,20 @@ vec4 Fxaa() {
     return sum * (1.0 / float(SAMPLES));
 }
 #else
+// The luma of the texel `offset` from texel `p`, read without filtering (a software
+// rasteriser filters slowly), kept inside the image.
+float LumaAt(ivec2 p, ivec2 offset, ivec2 last) {
+    return Luma(texelFetch(uScene, clamp(p + offset, ivec2(0), last), 0).rgb);
+}
+
 vec4 Fxaa() {
     vec4 m = texture(uScene, vUv);
-    float lNW = Luma(texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
-    float lNE = Luma(texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb);
-    float lSW = Luma(texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
-    float lSE = Luma(texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    ivec2 p = ivec2(vUv / uTexel);
+    float lNW = LumaAt(p, ivec2(-1, -1), last);
+    float lNE = LumaAt(p, ivec2(1, -1), last);
+    float lSW = LumaAt(p, ivec2(-1, 1), last);
+    float lSE = LumaAt(p, ivec2(1, 1), last);
     float lM = Luma(m.rgb);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
@@ -524,7 +518,7 @@ struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, textured = -1, toLight = -1,
           lightColor = -1, ambient = -1, groundAmbient = -1, outputScale = -1, outputMax = -1,
-          shadowMatrix = -1, shadowNormalOffset = -1, shadowTexel = -1;
+          shadowMatrix = -1, shadowNormalOffset = -1;
 };
 
 // The unit the shadow map is bound to while meshes are drawn; unit 0 holds their textures.
@@ -539,8 +533,8 @@ constexpr float kHeadroom = 1.5f;
 struct OpenGLRenderer::Impl {
     Window& window;
     GLuint uiProgram = 0, copyProgram = 0, resolveProgram = 0, depthProgram = 0, postProgram = 0;
-    // The mesh shaders without shadows, with one shadow lookup and with four.
-    std::array<MeshProgram, 3> meshPrograms{};
+    // The mesh shaders without shadows and with them.
+    std::array<MeshProgram, 2> meshPrograms{};
     GLint depthModel = -1, depthViewProjection = -1;
     GLint uiTransform = -1, uiTexture = -1, uiOutputScale = -1;
     GLint copyScene = -1;
@@ -616,10 +610,9 @@ struct OpenGLRenderer::Impl {
     }
 
     bool Setup(std::string& error) {
-        constexpr std::array<int, 3> taps = {0, 1, 4};
-        for (size_t i = 0; i < taps.size(); ++i) {
-            const std::string vertex = MeshSource(kMeshVertex, taps[i]);
-            const std::string fragment = MeshSource(kMeshFragment, taps[i]);
+        for (size_t i = 0; i < meshPrograms.size(); ++i) {
+            const std::string vertex = MeshSource(kMeshVertex, i == 1);
+            const std::string fragment = MeshSource(kMeshFragment, i == 1);
             MeshProgram& mesh = meshPrograms[i];
             mesh.id = CompileProgram(vertex.c_str(), fragment.c_str(), "mesh", error);
             if (!mesh.id) return false;
@@ -637,7 +630,6 @@ struct OpenGLRenderer::Impl {
             mesh.outputMax = at("uOutputMax");
             mesh.shadowMatrix = at("uShadowMatrix");
             mesh.shadowNormalOffset = at("uShadowNormalOffset");
-            mesh.shadowTexel = at("uShadowTexel");
             // Samplers read fixed units for good; set once rather than before every pass.
             glUseProgram(mesh.id);
             glUniform1i(at("uTexture"), 0);
@@ -1068,7 +1060,7 @@ struct OpenGLRenderer::Impl {
         float shadowTexel = 0;
         if (frame.light.directional && level.shadowMapSize > 0 && shadow.size == level.shadowMapSize &&
             DrawShadowMap(frame, shadowLookup, shadowTexel))
-            program = &meshPrograms[level.shadowTaps >= 4 ? 2 : 1];
+            program = &meshPrograms[1];
 
         const float outputScale = post ? 1.0f / kHeadroom : 1.0f;
         glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
@@ -1109,9 +1101,7 @@ struct OpenGLRenderer::Impl {
         glUniform1f(program->outputMax, post ? kHeadroom : 1.0f);
         if (program != &meshPrograms[0]) {
             glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowLookup));
-            glUniform1f(program->shadowNormalOffset, shadowTexel * 2.5f);
-            const float texel = 1.0f / static_cast<float>(shadow.size);
-            glUniform2f(program->shadowTexel, texel, texel);
+            glUniform1f(program->shadowNormalOffset, std::max(shadowTexel * 2.5f, 0.02f));
             glActiveTexture(GL_TEXTURE0 + kShadowUnit);
             glBindTexture(GL_TEXTURE_2D, shadow.depth);
             glActiveTexture(GL_TEXTURE0);

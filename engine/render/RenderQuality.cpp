@@ -9,8 +9,8 @@ namespace engine {
 const std::vector<QualityLevel>& RenderQuality::levels() {
     static const std::vector<QualityLevel> list = {
         {.name = "Rendah", .msaaSamples = 0, .renderScale = 0.75f},
-        {.name = "Sedang", .msaaSamples = 2, .renderScale = 1.0f, .shadowMapSize = 1024, .shadowTaps = 1},
-        {.name = "Tinggi", .msaaSamples = 4, .renderScale = 1.0f, .shadowMapSize = 2048, .shadowTaps = 4},
+        {.name = "Sedang", .msaaSamples = 2, .renderScale = 1.0f, .shadowMapSize = 1024},
+        {.name = "Tinggi", .msaaSamples = 4, .renderScale = 1.0f, .shadowMapSize = 2048},
     };
     return list;
 }

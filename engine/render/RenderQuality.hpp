@@ -16,7 +16,6 @@ struct QualityLevel {
     int msaaSamples = 0;    // 0: no multisampling
     float renderScale = 1;  // 3D image size relative to the window's drawable size
     int shadowMapSize = 0;  // texels along each side of the main light's shadow map; 0: no shadows
-    int shadowTaps = 1;     // filtered shadow-map lookups per pixel (1 or 4): softer edges at 4
 };
 
 class RenderQuality final : public WorldService {

@@ -38,11 +38,12 @@ void AddShopRoom(engine::World& world) {
 
     engine::GameObject& room = world.CreateObject("Room");
     engine::Transform* r = &room.transform();
-    Block(world, "Floor", r, {-4, -0.1f, -4}, {4, 0, 6}, floor);
-    Block(world, "Pavement", r, {-4, -0.1f, 6}, {4, 0, 8}, pavement);
     // The shell lets the light through: it stands for the shop's lamps and windows, so the
-    // shadows in the room are those of what stands in it.
+    // shadows in the room are those of what stands in it. Nothing stands below the floor, so
+    // it has nothing to shadow either, and leaving it out keeps the shadow map small and cheap.
     for (engine::GameObject* shell : {
+             &Block(world, "Floor", r, {-4, -0.1f, -4}, {4, 0, 6}, floor),
+             &Block(world, "Pavement", r, {-4, -0.1f, 6}, {4, 0, 8}, pavement),
              &Block(world, "Wall Back", r, {-4, 0, -4.1f}, {4, 3, -4}, wall),
              &Block(world, "Wall Left", r, {-4.1f, 0, -4}, {-4, 3, 6}, wall),
              &Block(world, "Wall Right", r, {4, 0, -4}, {4.1f, 3, 6}, wall),
