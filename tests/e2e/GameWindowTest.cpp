@@ -300,10 +300,10 @@ TEST(GameWindow, TheLastFrameShowsTheShopAndTheMoneyLabel) {
     EXPECT_LT(largest * 10, samples * 6) << "no colour covers more than 60 % of the frame";
 
     // The money label "Rp0": white text in its box at the top left (600 x 70 units, 200 in
-    // from the left, beside the menu button, and 30 down from the top), none in a box of the
-    // same size below it.
+    // from the left, beside the menu button, and 30 down from the top), none below it. The box
+    // below covers only the left wall: customers in white shirts walk past the back wall.
     const int labelText = image.WhiteIn(Hud(200), Hud(30), Hud(800), Hud(100));
-    const int belowLabel = image.WhiteIn(Hud(200), Hud(160), Hud(800), Hud(230));
+    const int belowLabel = image.WhiteIn(Hud(200), Hud(160), Hud(450), Hud(230));
     EXPECT_GT(labelText, 150) << "white text pixels where the money label is";
     EXPECT_EQ(belowLabel, 0) << "no white where there is no interface";
     // Text, not a white block: the label's box is mostly the scene behind the letters.
