@@ -18,6 +18,7 @@
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataPaths.hpp"
 #include "engine/platform/LargePages.hpp"
 #include "engine/platform/Window.hpp"
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) dirOverride = dataDir;
     engine::WorldConfig config;
     config.dataDirectory = engine::ResolveDataDirectory(dirOverride);
+    if (int removed = engine::RemoveStaleTemporaryFiles(config.dataDirectory))
+        engine::Log::Info("Removed " + std::to_string(removed) +
+                          " temporary files of interrupted writes from " + config.dataDirectory.string());
     config.realClock = true;
     config.pace = !benchmark;  // a benchmark measures the work of a frame, not the wait
     config.displayWaits = window != nullptr;

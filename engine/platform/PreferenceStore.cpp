@@ -77,10 +77,11 @@ void PreferenceStore::Load() {
         dirty_ = false;
         return;
     }
-    std::filesystem::path aside = KeepAside(file_);
+    std::string asideError;
+    std::filesystem::path aside = KeepAside(file_, &asideError);
     if (aside.empty()) {
-        Log::Error("Prefs: " + file_.string() + " is unusable (" + reason +
-                   ") and could not be moved aside; starting with no preferences");
+        Log::Error("Prefs: " + file_.string() + " is unusable (" + reason + "); " + asideError +
+                   "; starting with no preferences");
         // The damaged file is still there: the next Save must replace it.
         dirty_ = true;
         return;

@@ -38,7 +38,7 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path, std::s
         return nullptr;
     };
     std::string readError;
-    std::optional<std::string> bytes = ReadWholeFile(path, &readError);
+    std::optional<std::string> bytes = ReadWholeFile(path, &readError, kAssetFileLimit);
     if (!bytes) return fail(readError);
     if (bytes->size() > static_cast<size_t>(INT32_MAX)) return fail("file too large");
     int w = 0, h = 0, channels = 0;

@@ -175,7 +175,7 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& path, std::s
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail("is a directory");
     std::string readError;
-    std::optional<std::string> bytes = ReadWholeFile(path, &readError);
+    std::optional<std::string> bytes = ReadWholeFile(path, &readError, kAssetFileLimit);
     if (!bytes) return fail(readError);
     if (auto problem = CheckTrueType(*bytes)) return fail(*problem);
 

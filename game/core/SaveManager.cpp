@@ -33,8 +33,14 @@ void SaveManager::Initialize() { TryLoadData(); }
 
 void SaveManager::TryLoadData() {
     Log::Info("Game Load: " + savePath.string());
+    // Only a name that is truly absent makes a first start, whose reset deletes every
+    // preference: a dangling or looping link, or a directory that cannot be searched, is a save
+    // that cannot be read, which the load keeps aside without touching the preferences.
     std::error_code ec;
-    if (!std::filesystem::exists(savePath, ec)) {
+    const std::filesystem::file_status status = std::filesystem::symlink_status(savePath, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        Log::Error("Save file " + savePath.string() + " cannot be looked at (" + ec.message() + ")");
+    } else if (!std::filesystem::exists(status)) {
         Log::Warning("No save file found. Starting new game.");
         ResetData();
     }
@@ -77,11 +83,13 @@ void SaveManager::LoadData() {
     if (text) data = Parse(*text, &error);
     if (!data) {
         // A damaged save must not end the game or vanish: keep it beside, start anew, and
-        // leave the preferences alone (this is not a first start).
-        std::filesystem::path kept = engine::KeepAside(savePath);
+        // leave the preferences alone (this is not a first start). It is kept by a link and
+        // the new record replaces it under its own name, so that a kill or a full disk in
+        // between leaves a save file, never the absence that means a first start.
+        std::string asideError;
+        std::filesystem::path kept = engine::KeepAside(savePath, &asideError, engine::KeepAsideBy::Link);
         Log::Error("Save file " + savePath.string() + " cannot be read (" + error + "); " +
-                   (kept.empty() ? std::string("it could not be moved aside") : "kept as " + kept.string()) +
-                   "; starting a new game");
+                   (kept.empty() ? asideError : "kept as " + kept.string()) + "; starting a new game");
         if (Write(dataNewGame)) {
             text = engine::ReadWholeFile(savePath, &error);
             if (text) data = Parse(*text, &error);

@@ -60,6 +60,21 @@ TEST(HeadlessRun, AStartWithASaveFileKeepsThePreferencesAndTheMoney) {
         << ReadBytes(dir.Path() / "prefs.json");
 }
 
+TEST(HeadlessRun, AStartRemovesTheTemporaryFilesOfInterruptedWrites) {
+    testing_support::TempDirectory dir;
+    // A pid above the kernel's largest (4194304) belongs to no process.
+    const std::filesystem::path stale = dir.Path() / ".save.json.tmp-99999999-12345";
+    WriteBytes(stale, "{\n    \"playerMoney\": 1");
+    WriteBytes(dir.Path() / "save.json", "{\n    \"playerMoney\": 6003\n}");
+
+    RunGame run({"--headless", "--frames", "1", "--data-dir", dir.Path().string()});
+
+    ASSERT_EQ(run.exitCode(), 0) << run.All();
+    EXPECT_FALSE(std::filesystem::exists(stale)) << run.All();
+    EXPECT_TRUE(run.AnyContains("Removed 1 temporary files of interrupted writes")) << run.All();
+    EXPECT_TRUE(run.AnyContains("money 6003;")) << run.All();
+}
+
 // A headless start must not pay for the display and sound libraries (and the dozens they
 // pull in): they are opened only when a window or a sound device is asked for.
 TEST(HeadlessRun, AHeadlessStartLoadsNoDisplayOrSoundLibrary) {

@@ -154,6 +154,34 @@ TEST_F(SavedGame, TwoDamagedLoadsInOneSecondKeepBothFiles) {
     EXPECT_EQ(contents, (std::set<std::string>{"garbage one", "garbage two"}));
 }
 
+// A link in place of the save file that leads nowhere is a save that cannot be read, not the
+// absence of one: the preferences stay, and the link is kept as it was.
+struct LinkCase {
+    const char* label;
+    const char* target;
+};
+
+class SaveLink : public SavedGame, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SaveLink, IsKeptAsideAndIsNoFirstStart) {
+    std::filesystem::create_symlink(GetParam().target, SavePath());
+    BuildShop({.startingMoney = 250});
+    Frames(3);
+
+    EXPECT_EQ(log.IndexOf("No save file found."), -1) << LogText();
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PrefKeys::PlayerName), "Budi") << "the preferences stay";
+    std::vector<std::string> kept = FilesStartingWith(dataDir.Path(), "save.json.bad-");
+    ASSERT_EQ(kept.size(), 1u) << LogText();
+    EXPECT_EQ(std::filesystem::read_symlink(dataDir.Path() / kept[0]), GetParam().target);
+    EXPECT_EQ(ReadBytes(SavePath()), SaveText(250));
+    EXPECT_EQ(HudMoney(), "Rp250");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveLink,
+                         ::testing::Values(LinkCase{"Dangling", "no-such-save.json"},
+                                           LinkCase{"ToItself", "save.json"}),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
+
 // ---- A full disk ---------------------------------------------------------------------------
 
 // Lowers the file size limit so that writes past `bytes` fail with "File too large", the way a
@@ -235,6 +263,27 @@ TEST_F(SavedGame, AFirstStartOnAFullDiskStillStartsANewGame) {
     EXPECT_EQ(ReadBytes(SavePath()), "<missing>");
     Frames(2);
     EXPECT_EQ(HudMoney(), "Rp250");
+}
+
+// The damaged file is kept aside but the new-game record cannot be written: the next start
+// must still know that this is not a first start, whose reset would delete the preferences.
+TEST_F(SavedGame, ADamagedSaveWhoseNewRecordIsNotWrittenIsNoFirstStartNextTime) {
+    WriteBytes(SavePath(), "garbage");
+    BuildShop({.startingMoney = 250});
+    {
+        FileSizeLimit full(4);
+        Frames(1);
+    }
+    ASSERT_TRUE(log.Contains(LogLevel::Error, "File too large")) << LogText();
+    ASSERT_EQ(FilesStartingWith(dataDir.Path(), "save.json.bad-").size(), 1u) << LogText();
+
+    BuildShop({.startingMoney = 250});
+    Frames(3);
+    EXPECT_EQ(log.IndexOf("No save file found."), -1) << LogText();
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PrefKeys::PlayerName), "Budi") << "the preferences stay";
+    EXPECT_EQ(ReadBytes(SavePath()), SaveText(250));
+    for (const std::string& kept : FilesStartingWith(dataDir.Path(), "save.json.bad-"))
+        EXPECT_EQ(ReadBytes(dataDir.Path() / kept), "garbage") << kept;
 }
 
 // ---- A kill in the middle of a save --------------------------------------------------------

@@ -3,6 +3,7 @@
 // across scene loads while the scene's own managers are not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -199,6 +200,36 @@ TEST_F(SceneReload, TheFirstCoreManagerIsKeptAndTheScenesManagersAreReplaced) {
     GameManager::Instance->CustomerServed(npc, false);
     EXPECT_TRUE(firstToast->showing());
     EXPECT_EQ(firstToast->textMessage->text(), "Pesanan Salah");
+}
+
+// A data directory so deep that the save file's own path fits the system's limit but the name
+// a damaged save would be kept under does not ("File name too long"): the start-up still shows
+// the money and refreshes the board.
+TEST(StartUpDeepDirectory, AKeepAsideThatCannotBeNamedStopsNoStep) {
+    testing_support::TempDirectory base;
+    std::filesystem::path dir = base.Path();
+    constexpr size_t kDirLength = 4075;  // save.json fits below 4096 bytes, save.json.bad-<time> not
+    while (dir.string().size() < kDirLength)
+        dir /= std::string(std::min<size_t>(200, kDirLength - dir.string().size() - 1), 'd');
+    ASSERT_EQ(dir.string().size(), kDirLength);
+    std::filesystem::create_directories(dir);
+    WriteBytes(dir / "save.json", "garbage");
+
+    engine::LogCapture log;
+    engine::World world{engine::WorldConfig{.dataDirectory = dir}};
+    engine::AudioSystem::Install(world, std::make_unique<engine::NullAudioBackend>(world.time()));
+    LeaderboardService::Install(world, leaderboard::MakeLocalClient(dir), leaderboard::DefaultBoards());
+    world.LoadScene([](engine::World& w) { ShopScene::Build(w, {.startingMoney = 250}); });
+    world.RunFrames(3, kFrame);
+
+    std::string text;
+    for (const auto& e : log.Entries()) text += e.text + "\n";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "File name too long")) << text;
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "Routine: stopped")) << text;
+    EXPECT_EQ(GameManager::Instance->playerMoney, 250);
+    EXPECT_EQ(HudMoney(), "Rp250") << text;
+    ASSERT_TRUE(PapanLeaderboard::Instance);
+    EXPECT_TRUE(Active(PapanLeaderboard::Instance->loadingPanel)) << "the board's request went out\n" << text;
 }
 
 }  // namespace
