@@ -16,8 +16,11 @@ public:
     Identity() = default;
 
     // Reads dataDir/"identity", or makes a new secret there (file mode 0600) when there is
-    // none. A damaged file is kept aside and replaced, with an error logged. Returns an
-    // invalid identity, with an error logged, when no secret can be read or stored.
+    // none; of several processes doing so at once, all end with the one secret stored. A file
+    // that others may read is made private (0600), with a warning logged. A damaged file, or
+    // one that others may read and that cannot be made private, is kept aside and replaced,
+    // with an error logged. Returns an invalid identity, with an error logged, when no secret
+    // can be read or stored; a link, a directory or any other non-regular file is left alone.
     static Identity LoadOrCreate(const std::filesystem::path& dataDir);
 
     // Lowercase hex SHA-256 of the 32 secret bytes; nullopt unless `secretHex` is 64 hex digits.
@@ -32,6 +35,11 @@ public:
 
 private:
     Identity(std::string secretHex, std::string publicId);
+    // The identity of a well-formed secret (invalid, logged, if it cannot be hashed).
+    static Identity FromSecret(std::string secretHex);
+    // Draws and stores a new secret at `path`: nullopt when a file appeared there first.
+    static std::optional<Identity> Create(const std::filesystem::path& dataDir,
+                                          const std::filesystem::path& path);
 
     std::string secretHex_;
     std::string publicId_;

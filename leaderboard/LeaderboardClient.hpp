@@ -51,8 +51,19 @@ public:
     }
 };
 
+// When the local transport's answers reach Poll.
+enum class LocalAnswers {
+    // As soon as its worker thread has them; Poll never waits. The game's choice.
+    WhenReady,
+    // The worker starts on a request at the next Poll, which waits until it has run all it
+    // was given: the answers are then due after a fixed number of Polls, as if the work were
+    // done inside Poll. For worlds on a stepped clock, whose frames take no real time.
+    Lockstep,
+};
+
 // A client on the local transport: the identity and the database "leaderboard.db" both live
 // in `dataDir`.
-std::unique_ptr<LeaderboardClient> MakeLocalClient(const std::filesystem::path& dataDir);
+std::unique_ptr<LeaderboardClient> MakeLocalClient(const std::filesystem::path& dataDir,
+                                                   LocalAnswers answers = LocalAnswers::WhenReady);
 
 }  // namespace leaderboard

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <mutex>
@@ -12,7 +13,7 @@ namespace leaderboard {
 namespace {
 
 // Long enough to ride out another connection's write (two game processes, or the service's
-// threads), short enough not to stall a frame of the game for long.
+// threads); the game waits on its own worker thread, never in a frame.
 constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kSchema[] = {
@@ -44,6 +45,10 @@ constexpr const char* kFetchSql =
     " FROM entries WHERE board = ?1 AND date >= ?2 AND date <= ?3)"
     " WHERE ?4 IS NULL OR user_name = ?4"
     " ORDER BY place LIMIT ?5 OFFSET ?6";
+
+// The columns of `entries` that every statement here relies on, and its primary key.
+constexpr const char* kColumns[] = {"board", "user_id", "user_name", "score", "extra", "date"};
+constexpr const char* kPrimaryKey[] = {"board", "user_id"};
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -101,6 +106,66 @@ std::pair<int64_t, int64_t> PeriodBounds(TimePeriod period, uint64_t nowUnixSeco
     return {toSeconds(first), toSeconds(afterLast) - 1};
 }
 
+// Result codes that say the file itself is no sound SQLite database.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs `sql` to its end and returns its rows as text; `rc` is SQLITE_DONE on success.
+std::vector<std::vector<std::string>> Rows(sqlite3* db, const char* sql, int& rc) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            auto& row = rows.emplace_back();
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                row.push_back(ColumnText(statement, column));
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// Why the file's existing tables are not a leaderboard's, or nullopt when they are (or when
+// there are none yet). A leaderboard file may hold more tables than ours, so that a later
+// version can add some; a file without `entries` but with other tables is another
+// program's. Read before anything is written, so that such a file stays as it was.
+std::optional<std::string> ForeignSchema(sqlite3* db, int& rc) {
+    bool hasEntries = false;
+    bool hasOthers = false;
+    for (const auto& row : Rows(db, "SELECT name FROM sqlite_master WHERE type = 'table'", rc)) {
+        if (row[0] == "entries") {
+            hasEntries = true;
+        } else if (!row[0].starts_with("sqlite_")) {
+            hasOthers = true;
+        }
+    }
+    if (rc != SQLITE_DONE) return std::nullopt;
+    if (!hasEntries) {
+        if (hasOthers) return "it holds another program's tables";
+        return std::nullopt;
+    }
+    auto columns = Rows(db, "SELECT name, pk FROM pragma_table_info('entries')", rc);
+    if (rc != SQLITE_DONE) return std::nullopt;
+    auto pkOf = [&](std::string_view name) -> std::optional<std::string> {
+        for (const auto& row : columns)
+            if (row[0] == name) return row[1];
+        return std::nullopt;
+    };
+    for (const char* name : kColumns) {
+        if (!pkOf(name)) return std::string("its table \"entries\" has no column \"") + name + "\"";
+    }
+    for (std::size_t i = 0; i < std::size(kPrimaryKey); ++i) {
+        if (pkOf(kPrimaryKey[i]) != std::to_string(i + 1)) {
+            return "its table \"entries\" has another primary key";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct LeaderboardStore::Impl {
@@ -116,9 +181,13 @@ struct LeaderboardStore::Impl {
         sqlite3_close(db);
     }
 
-    std::string Failure(const char* what) const {
+    // The text of the connection's last failure; notes whether it found the file damaged.
+    std::string Failure(const char* what) {
+        if (IsDamage(sqlite3_errcode(db))) damaged = true;
         return std::string(what) + " " + Quoted(path) + ": " + sqlite3_errmsg(db);
     }
+
+    std::atomic<bool> damaged = false;
 };
 
 LeaderboardStore::LeaderboardStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -126,7 +195,8 @@ LeaderboardStore::LeaderboardStore(std::unique_ptr<Impl> impl) : impl_(std::move
 LeaderboardStore::~LeaderboardStore() = default;
 
 std::unique_ptr<LeaderboardStore> LeaderboardStore::Open(const std::filesystem::path& path,
-                                                         std::string* error) {
+                                                         std::string* error, bool* damaged) {
+    if (damaged) *damaged = false;
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     if (sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -137,18 +207,21 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::Open(const std::filesystem::
     }
     sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
     // SQLite opens lazily: a file that is not a database only fails at its first statement.
+    auto failed = [&](int rc) {
+        if (damaged) *damaged = IsDamage(rc);
+        SetError(error, impl->Failure("cannot open database"));
+        return nullptr;
+    };
+    int rc = SQLITE_OK;
+    if (auto foreign = ForeignSchema(impl->db, rc)) {
+        if (damaged) *damaged = true;
+        SetError(error, "cannot open database " + Quoted(path) + ": not a leaderboard database: " + *foreign);
+        return nullptr;
+    }
+    if (rc != SQLITE_DONE) return failed(rc);
     for (const char* sql : kSchema) {
-        sqlite3_stmt* statement = nullptr;
-        int rc = sqlite3_prepare_v2(impl->db, sql, -1, &statement, nullptr);
-        if (rc == SQLITE_OK) {
-            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            }
-        }
-        sqlite3_finalize(statement);
-        if (rc != SQLITE_DONE) {
-            SetError(error, impl->Failure("cannot open database"));
-            return nullptr;
-        }
+        Rows(impl->db, sql, rc);
+        if (rc != SQLITE_DONE) return failed(rc);
     }
     if (sqlite3_prepare_v3(impl->db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &impl->upsert, nullptr) !=
             SQLITE_OK ||
@@ -220,5 +293,7 @@ std::optional<std::vector<LeaderboardEntry>> LeaderboardStore::Fetch(std::string
 }
 
 const std::filesystem::path& LeaderboardStore::Path() const { return impl_->path; }
+
+bool LeaderboardStore::Damaged() const { return impl_->damaged; }
 
 }  // namespace leaderboard

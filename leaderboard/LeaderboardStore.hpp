@@ -19,8 +19,12 @@ class LeaderboardStore {
 public:
     // Opens or creates the database file (WAL journal, busy timeout). Returns null when the
     // file cannot be opened or is not a leaderboard database; `error` then names the file.
+    // `damaged` (when given) then tells the two apart: true for a file that is there but is
+    // no leaderboard database (not SQLite, damaged, or another program's tables), which is
+    // left untouched; false for one that cannot be reached now (no access, a directory,
+    // locked by another connection for longer than the busy timeout).
     static std::unique_ptr<LeaderboardStore> Open(const std::filesystem::path& path,
-                                                  std::string* error = nullptr);
+                                                  std::string* error = nullptr, bool* damaged = nullptr);
     ~LeaderboardStore();
     LeaderboardStore(const LeaderboardStore&) = delete;
     LeaderboardStore& operator=(const LeaderboardStore&) = delete;
@@ -40,6 +44,9 @@ public:
                                                        std::string* error = nullptr);
 
     const std::filesystem::path& Path() const;
+    // True once a call has failed because the file is damaged (SQLite found a page it cannot
+    // read); the store then serves nothing more that can be trusted.
+    bool Damaged() const;
 
 private:
     struct Impl;

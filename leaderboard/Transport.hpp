@@ -37,7 +37,8 @@ public:
     virtual ~Transport() = default;
 
     // Start a request. `reply` is called exactly once, from Pump or, for a request that fails
-    // at once, within the call; never after the transport is destroyed.
+    // at once, within the call; never after the transport is destroyed, so a request still
+    // outstanding then is never answered.
     virtual void Upload(UploadRequest request, Reply reply) = 0;
     virtual void Fetch(FetchRequest request, Reply reply) = 0;
 

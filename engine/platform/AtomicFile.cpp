@@ -42,10 +42,10 @@ std::string UtcStamp() {
     return buffer;
 }
 
-}  // namespace
-
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error,
-                     unsigned mode) {
+// Writes `content` to a new temporary file beside `path`, synced and closed; returns its
+// name, or an empty string (the file removed, `error` set) when any step failed.
+std::string WriteTemporary(const std::filesystem::path& path, std::string_view content, std::string* error,
+                           unsigned mode) {
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     // A unique name per attempt, so that two writers never share a temporary file.
@@ -56,13 +56,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
         SetError(error, ErrnoText("cannot create temporary file"));
-        return false;
+        return {};
     }
     auto fail = [&](std::string text) {
         ::close(fd);
         ::unlink(temp.c_str());
         SetError(error, std::move(text));
-        return false;
+        return std::string();
     };
     const char* data = content.data();
     size_t left = content.size();
@@ -79,21 +79,57 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
     if (::close(fd) != 0) {
         ::unlink(temp.c_str());
         SetError(error, ErrnoText("close failed"));
-        return false;
+        return {};
     }
+    return temp;
+}
+
+void SyncDirectoryOf(const std::filesystem::path& path) {
+    std::filesystem::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        // The new name is in place; a directory that cannot be synced only weakens durability.
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error,
+                     unsigned mode) {
+    const std::string temp = WriteTemporary(path, content, error, mode);
+    if (temp.empty()) return false;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         std::string text = ErrnoText("rename failed");
         ::unlink(temp.c_str());
         SetError(error, std::move(text));
         return false;
     }
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        // The rename is done; a directory that cannot be synced only weakens durability.
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    SyncDirectoryOf(path);
     return true;
+}
+
+CreateResult CreateFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error,
+                              unsigned mode) {
+    const std::string temp = WriteTemporary(path, content, error, mode);
+    if (temp.empty()) return CreateResult::Failed;
+    int rc = ::link(temp.c_str(), path.c_str());
+    // A file system without hard links may still rename without replacing.
+    if (rc != 0 && errno != EEXIST) {
+        rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    }
+    const int failure = rc == 0 ? 0 : errno;
+    ::unlink(temp.c_str());
+    if (failure == EEXIST) return CreateResult::AlreadyExists;
+    if (failure != 0) {
+        errno = failure;
+        SetError(error, ErrnoText("cannot create"));
+        return CreateResult::Failed;
+    }
+    SyncDirectoryOf(path);
+    return CreateResult::Created;
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error,

@@ -23,6 +23,15 @@ inline constexpr std::size_t kStoredFileLimit = std::size_t{1} << 20;
 // The most read of one of the game's own asset files (a font, a texture).
 inline constexpr std::size_t kAssetFileLimit = std::size_t{256} << 20;
 
+enum class CreateResult { Created, AlreadyExists, Failed };
+
+// Creates `path` with `content` unless a file (or anything else) is there already: the
+// content is written and synced under a temporary name as WriteFileAtomic does, then linked
+// into place, so that of two processes creating it at once exactly one wins and a reader
+// sees the whole content or no file. AlreadyExists leaves the existing file untouched.
+CreateResult CreateFileAtomic(const std::filesystem::path& path, std::string_view content,
+                              std::string* error = nullptr, unsigned mode = 0644);
+
 // The whole file as bytes; nullopt when it cannot be opened or read (`error` says why). Only a
 // regular file (or a link to one) of at most `maxBytes` is read: a FIFO, a device or a
 // directory is refused at once, without blocking, and so is a larger file.

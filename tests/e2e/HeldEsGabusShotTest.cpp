@@ -150,8 +150,9 @@ protected:
         render = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error).render;
         ASSERT_TRUE(render) << error;
         engine::AudioSystem::Install(*world, std::make_unique<engine::NullAudioBackend>(world->time()));
-        LeaderboardService::Install(*world, leaderboard::MakeLocalClient(dir.Path()),
-                                    leaderboard::DefaultBoards());
+        LeaderboardService::Install(
+            *world, leaderboard::MakeLocalClient(dir.Path(), leaderboard::LocalAnswers::Lockstep),
+            leaderboard::DefaultBoards());
         world->LoadScene([this](engine::World& w) { scene = ShopScene::Build(w); });
         Frames(3);  // the managers start and initialise
 

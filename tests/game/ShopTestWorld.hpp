@@ -45,8 +45,9 @@ protected:
         audio = &static_cast<engine::NullAudioBackend&>(
             engine::AudioSystem::Install(world, std::make_unique<engine::NullAudioBackend>(world.time()))
                 .backend());
-        LeaderboardService::Install(world, leaderboard::MakeLocalClient(dataDir.Path()),
-                                    leaderboard::DefaultBoards());
+        LeaderboardService::Install(
+            world, leaderboard::MakeLocalClient(dataDir.Path(), leaderboard::LocalAnswers::Lockstep),
+            leaderboard::DefaultBoards());
     }
     static engine::WorldConfig SeededConfig(const std::filesystem::path& dir, const DataSeed& seed) {
         if (seed) seed(dir);

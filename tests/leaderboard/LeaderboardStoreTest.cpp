@@ -199,16 +199,26 @@ TEST_F(LeaderboardStoreTest, EntriesSurviveReopening) {
     EXPECT_EQ(entries[0].score, 500);
 }
 
-TEST(LeaderboardStoreOpenTest, FailureNamesTheFile) {
+TEST(LeaderboardStoreOpenTest, FailureNamesTheFileAndTellsADamagedOneFromAnUnreachableOne) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "is-a-directory.db");
     std::ofstream(dir.Path() / "garbage.db") << std::string(4096, 'x');
-    for (const char* name : {"is-a-directory.db", "garbage.db", "missing-dir/x.db"}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char* name;
+        bool damaged;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"is-a-directory.db", false}, {"missing-dir/x.db", false}, {"garbage.db", true}}) {
+        SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_FALSE(LeaderboardStore::Open(dir.Path() / name, &error));
-        EXPECT_THAT(error, HasSubstr((dir.Path() / name).string()));
+        bool damaged = !c.damaged;
+        EXPECT_FALSE(LeaderboardStore::Open(dir.Path() / c.name, &error, &damaged));
+        EXPECT_THAT(error, HasSubstr((dir.Path() / c.name).string()));
+        EXPECT_EQ(damaged, c.damaged);
     }
+    // A damaged file is left as it was.
+    std::ifstream in(dir.Path() / "garbage.db", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(4096, 'x'));
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ TEST_F(LeaderboardManagerTest, ASuccessfulUploadLogsOnceAtInformationLevel) {
 TEST_F(LeaderboardManagerTest, AFailedUploadLogsOnlyTheClientsErrorText) {
     // A directory where the local store's database file belongs: every request fails.
     std::filesystem::create_directory(dataDir.Path() / "leaderboard.db");
-    LeaderboardService::Install(world, leaderboard::MakeLocalClient(dataDir.Path()),
-                                leaderboard::DefaultBoards());
+    LeaderboardService::Install(
+        world, leaderboard::MakeLocalClient(dataDir.Path(), leaderboard::LocalAnswers::Lockstep),
+        leaderboard::DefaultBoards());
     engine::PlayerPrefs::SetString(PrefKeys::PlayerName, "Sari");
 
     // What the client itself says about such an upload.
