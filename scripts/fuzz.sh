@@ -22,7 +22,8 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
+# Absolute: each target runs inside its own run folder.
+build_dir="$(realpath -m "${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}")"
 jobs="${JOBS:-3}"
 parallel="${PARALLEL:-1}"
 fuzz_dir="$ROOT/tests/fuzz"
