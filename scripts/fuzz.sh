@@ -97,11 +97,14 @@ fuzz_one() {
     local inputs=("$run_dir/corpus" "$seeds")
     [[ -d "$regressions" ]] && inputs+=("$regressions")
 
-    local executions=0 crashes=0 end=$((SECONDS + seconds)) left ran log
+    local executions=0 crashes=0 end=$((SECONDS + seconds)) left ran log scratch
+    # The targets' scratch files, on tmpfs when there is one; libFuzzer's exit skips their
+    # own clean-up, so the folder goes here.
+    scratch="$(mktemp -d "$([[ -d /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/esgabus-fuzz.XXXXXX")"
     while left=$((end - SECONDS)) && [[ $left -gt 0 && $crashes -lt 5 ]]; do
         log="$run_dir/run-$(date -u +%Y%m%dT%H%M%SZ)-$RANDOM.log"
         # A hang is a fault too: no input may take 10 s.
-        (cd "$run_dir" && "$binary" -max_total_time="$left" -timeout=10 -print_final_stats=1 \
+        (cd "$run_dir" && TMPDIR="$scratch" "$binary" -max_total_time="$left" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$run_dir/" "${dict[@]}" "${inputs[@]}") >"$log" 2>&1 || true
         ran="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
         executions=$((executions + ${ran:-0}))
@@ -124,10 +127,11 @@ fuzz_one() {
         mkdir -p "$seeds"
         # Into the repository only inputs that reach code the seeds do not (edges, not hit
         # counts), and the fewest that do: the corpus stays small enough to replay in seconds.
-        "$binary" -set_cover_merge=1 -use_counters=0 "${dict[@]}" "$seeds" "$run_dir/corpus" \
+        TMPDIR="$scratch" "$binary" -set_cover_merge=1 -use_counters=0 "${dict[@]}" "$seeds" "$run_dir/corpus" \
             >"$run_dir/merge.log" 2>&1 ||
             echo "fuzz: $name: merge failed, see $run_dir/merge.log" >&2
     fi
+    rm -rf "$scratch"
     echo "$executions $crashes" >"$run_dir/result"
 }
 
