@@ -4,13 +4,15 @@
 #
 #   scripts/fuzz.sh                       every target, 60 seconds each
 #   scripts/fuzz.sh preferences 600       one target (tests/fuzz/<name>.cpp) for 600 seconds
-#   scripts/fuzz.sh --merge all 300       also adds the new inputs that reach new code to
-#                                         tests/fuzz/corpus/<name>/ (only when asked)
+#   scripts/fuzz.sh --merge all 300       also adds the fewest new inputs that reach code the
+#                                         seeds do not to tests/fuzz/corpus/<name>/ (only
+#                                         when asked)
 #
 # New inputs are kept between runs in build/fuzz/runs/<name>/corpus; a crash's input is left
 # in build/fuzz/runs/<name>/ (crash-*, leak-*, timeout-*, oom-*) and fuzzing goes on for the
-# rest of the time, up to five crashes (an unmended fault is found again at once). Copy a reproducer into tests/fuzz/regressions/<name>/ once it is mended, so
-# that scripts/test.sh replays it for ever.
+# rest of the time, up to five crashes (an unmended fault is found again at once). Copy each
+# reproducer into tests/fuzz/regressions/<name>/, named by what it holds: scripts/test.sh then
+# replays it for ever.
 #
 # Environment:
 #   FUZZ_BUILD_DIR   default build/fuzz
@@ -20,13 +22,14 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
+# Absolute: each target runs inside its own run folder.
+build_dir="$(realpath -m "${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}")"
 jobs="${JOBS:-3}"
 parallel="${PARALLEL:-1}"
 fuzz_dir="$ROOT/tests/fuzz"
 
 usage() {
-    sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
 }
 
 merge=0
@@ -94,11 +97,14 @@ fuzz_one() {
     local inputs=("$run_dir/corpus" "$seeds")
     [[ -d "$regressions" ]] && inputs+=("$regressions")
 
-    local executions=0 crashes=0 end=$((SECONDS + seconds)) left ran log
+    local executions=0 crashes=0 end=$((SECONDS + seconds)) left ran log scratch
+    # The targets' scratch files, on tmpfs when there is one; libFuzzer's exit skips their
+    # own clean-up, so the folder goes here.
+    scratch="$(mktemp -d "$([[ -d /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/esgabus-fuzz.XXXXXX")"
     while left=$((end - SECONDS)) && [[ $left -gt 0 && $crashes -lt 5 ]]; do
         log="$run_dir/run-$(date -u +%Y%m%dT%H%M%SZ)-$RANDOM.log"
         # A hang is a fault too: no input may take 10 s.
-        (cd "$run_dir" && "$binary" -max_total_time="$left" -timeout=10 -print_final_stats=1 \
+        (cd "$run_dir" && TMPDIR="$scratch" "$binary" -max_total_time="$left" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$run_dir/" "${dict[@]}" "${inputs[@]}") >"$log" 2>&1 || true
         ran="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
         executions=$((executions + ${ran:-0}))
@@ -119,9 +125,13 @@ fuzz_one() {
     done
     if [[ $merge -eq 1 ]]; then
         mkdir -p "$seeds"
-        "$binary" -merge=1 "${dict[@]}" "$seeds" "$run_dir/corpus" >"$run_dir/merge.log" 2>&1 ||
+        # Into the repository only inputs that reach code the seeds do not (edges, not hit
+        # counts), and the fewest that do: the corpus stays small enough to replay in seconds.
+        TMPDIR="$scratch" "$binary" -set_cover_merge=1 -use_counters=0 "${dict[@]}" "$seeds" "$run_dir/corpus" \
+            >"$run_dir/merge.log" 2>&1 ||
             echo "fuzz: $name: merge failed, see $run_dir/merge.log" >&2
     fi
+    rm -rf "$scratch"
     echo "$executions $crashes" >"$run_dir/result"
 }
 

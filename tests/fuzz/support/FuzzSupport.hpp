@@ -35,8 +35,10 @@ inline bool QuietLog() {
     return true;
 }
 
-// A folder of this process, emptied by Clear before each input and removed at exit. It is in
-// /dev/shm when there is one: the atomic writes fsync, and on tmpfs that costs nothing.
+// A folder of this process, emptied by Clear before each input and removed at exit (libFuzzer
+// may end without running it: scripts/fuzz.sh sets TMPDIR to a folder it removes itself). It
+// is in $TMPDIR when that is set, else in /dev/shm when there is one: the atomic writes fsync,
+// and on tmpfs that costs nothing.
 class Scratch {
 public:
     static Scratch& Get() {
@@ -79,7 +81,9 @@ public:
 private:
     Scratch() {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::filesystem::path base = tmpdir && *tmpdir ? std::filesystem::path(tmpdir)
+                                     : std::filesystem::is_directory("/dev/shm", ec)
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
         std::string pattern = (base / "esgabus-fuzz-XXXXXX").string();
