@@ -47,7 +47,7 @@ void Unavailable(engine::Button& button) {
     button.interactable = false;
     if (auto* face = button.gameObject().GetComponent<engine::Image>())
         face->color = Color::FromHex(0xD7CCC8);
-    if (auto* label = button.gameObject().GetComponentInChildren<Text>())
+    if (auto* label = button.gameObject().GetComponentInChildren<Text>(true))
         label->color = Color::FromHex(0x4E342E);
 }
 
@@ -169,7 +169,7 @@ void AddTutorial(World& world, Transform& canvas, ShopMenuControl& control, engi
         Text& caption =
             CardLabel(world, "Caption", slide.transform(), {0, -570}, {1000, 60}, 34, kSlides[i].caption);
         caption.wrap = true;
-        CardLabel(world, "Page", slide.transform(), {0, -640}, {300, 40}, 28,
+        CardLabel(world, "Page", slide.transform(), {0, -662}, {300, 40}, 28,
                   std::to_string(i + 1) + " / " + std::to_string(count));
         tutorial.listImage.push_back(slide);
         slide.SetActive(false);
@@ -190,7 +190,7 @@ void AddTutorial(World& world, Transform& canvas, ShopMenuControl& control, engi
 
 void AddNamePanel(World& world, Transform& canvas, MainMenuManager& menuManager, ShopMenuControl& control) {
     GameObject* card = nullptr;
-    PanelParts parts = PanelFrame(world, "PanelName", canvas, {960, 520});
+    PanelParts parts = PanelFrame(world, "PanelName", canvas, {960, 480});
     card = parts.content;
     CardLabel(world, "Title", card->transform(), {0, -40}, {880, 70}, 52, "Siapa Namamu?");
     CardLabel(world, "Description", card->transform(), {0, -120}, {880, 50}, 32,
@@ -229,11 +229,11 @@ void AddNamePanel(World& world, Transform& canvas, MainMenuManager& menuManager,
 }  // namespace
 
 void AddShopDialog(World& world, CoreManager& core, Transform& coreCanvas) {
-    PanelParts parts = PanelFrame(world, "PanelConfirmation", coreCanvas, {1000, 560});
+    PanelParts parts = PanelFrame(world, "PanelConfirmation", coreCanvas, {1000, 500});
     Transform& card = parts.content->transform();
     auto& dialog = AddPanel<PanelConfirmation>(parts, "PanelConfirmation", false, 0.9f);
     dialog.textTitle = CardLabel(world, "Title", card, {0, -40}, {820, 70}, 48, "");
-    Text& description = CardLabel(world, "Description", card, {0, -130}, {880, 260}, 34, "");
+    Text& description = CardLabel(world, "Description", card, {0, -130}, {880, 220}, 34, "");
     description.alignment = TextAlignment::UpperCenter;
     description.wrap = true;
     dialog.textDescription = description;
@@ -267,7 +267,9 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
     auto& menuManager = canvasObject.AddComponent<MainMenuManager>();
     menuManager.setEnabled(!playAtStart);
 
-    PanelParts menuParts = PanelFrame(world, "PanelMainMenu", canvas, {700, 1000});
+    PanelParts menuParts = PanelFrame(world, "PanelMainMenu", canvas, {700, 940});
+    // Raised a little, so that the key hint along the HUD's bottom edge stays clear of it.
+    menuParts.content->GetComponent<engine::RectTransform>()->anchoredPosition = {0, 40};
     Transform& card = menuParts.content->transform();
     auto& menu = AddPanel<PanelAnimation>(menuParts, "MainMenu", true, kMenuFade);
     control.menuPanel = menu;
@@ -276,10 +278,10 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
 
     // One column of large buttons (84 units: well over 48 dp at every window size).
     const Vector2 size{560, 84};
-    float y = -170;
+    float y = -200;
     auto next = [&](const char* name, const char* label, ButtonStyle style) -> engine::Button& {
         engine::Button& button = MakeButton(world, name, card, {0.5f, 1}, {0, y}, size, label, style);
-        y -= 100;
+        y -= 96;
         return button;
     };
     engine::Ref<ShopMenuControl> menuControl(control);
