@@ -58,7 +58,8 @@ public:
 };
 
 // A press that moves past the threshold goes here (the first handler upward from the element
-// pressed): OnBeginDrag once, OnDrag at every frame it moves, OnEndDrag at its release.
+// pressed): OnBeginDrag once, then OnDrag with the same data (its delta runs from the press)
+// and at every later frame it moves, OnEndDrag at its release.
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;

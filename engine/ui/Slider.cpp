@@ -111,8 +111,6 @@ void Slider::OnPointerDown(const PointerEventData& eventData) {
     SetNormalizedValue(fraction);
 }
 
-void Slider::OnBeginDrag(const PointerEventData& eventData) { OnDrag(eventData); }
-
 void Slider::OnDrag(const PointerEventData& eventData) {
     float fraction = 0;
     if (Usable() && TrackFraction(eventData.position, fraction)) SetNormalizedValue(fraction - grabOffset_);

@@ -49,7 +49,7 @@ public:
 
     // ---- Event system and lifecycle ----
     void OnPointerDown(const PointerEventData& eventData) override;
-    void OnBeginDrag(const PointerEventData& eventData) override;
+    void OnBeginDrag(const PointerEventData& /*eventData*/) override {}
     void OnDrag(const PointerEventData& eventData) override;
     void OnEndDrag(const PointerEventData& /*eventData*/) override {}
     bool usesDragThreshold() const override { return false; }
