@@ -207,7 +207,7 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
                                 Color(0.05f, 0.05f, 0.05f, 0.8f));
     Block(world, "Dot", ring.transform(), {0.5f, 0.5f}, {0, 0}, {8, 8}, Color::white());
     auto& canvas = hud.AddComponent<CanvasManager>();
-    Text& moneyText = Label(world, "TextMoney", &hud.transform(), {0, 1}, {0, 1}, {200, -30}, {600, 70}, 48,
+    Text& moneyText = Label(world, "TextMoney", &hud.transform(), {0, 1}, {0, 1}, {260, -57}, {600, 70}, 48,
                             engine::TextAlignment::MiddleLeft, "Rp0");
     moneyText.effect = engine::TextEffect::Outline;
     canvas.textMoney = moneyText;

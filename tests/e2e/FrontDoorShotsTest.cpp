@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "ShopGlWorld.hpp"
 #include "Pixels.hpp"
+#include "ShopGlWorld.hpp"
 #include "XvfbServer.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
@@ -22,6 +22,7 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/InputField.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/online/LeaderboardService.hpp"
 #include "game/scene/ShopScene.hpp"
@@ -68,7 +69,7 @@ protected:
         return render->ReadPixels();
     }
 
-    // The label `name` is drawn: in its rectangle, between 1 % and 70 % of the pixels are
+    // The label `name` is drawn: where its letters stand, between 2 % and 70 % of the pixels are
     // near its text colour and the rest differ from them (letters on a background).
     // The object `name` below the object `under` (both found by name).
     engine::GameObject& In(const char* under, const char* name) {
@@ -82,10 +83,24 @@ protected:
         ASSERT_NE(text, nullptr);
         std::array<engine::Vector2, 4> c;
         ASSERT_TRUE(engine::Canvas::GetScreenCorners(go, {kWidth, kHeight}, c));
-        const int x0 = std::clamp(static_cast<int>(c[0].x), 0, kWidth - 1);
-        const int x1 = std::clamp(static_cast<int>(c[2].x), 0, kWidth);
-        const int y0 = std::clamp(kHeight - static_cast<int>(c[2].y), 0, kHeight - 1);
-        const int y1 = std::clamp(kHeight - static_cast<int>(c[0].y), 0, kHeight);
+        // Where the letters stand: the label's rectangle, narrowed for one-line labels to the
+        // preferred size at the place the alignment puts it.
+        float left = c[0].x, right = c[2].x, bottom = c[0].y, top = c[2].y;
+        if (!text->wrap) {
+            const float scale = (right - left) / go.GetComponent<engine::RectTransform>()->sizeDelta.x;
+            const float w = std::min(right - left, text->preferredWidth() * scale);
+            const float h = std::min(top - bottom, text->preferredHeight() * scale);
+            const int horizontal = static_cast<int>(text->alignment) % 3,
+                      vertical = static_cast<int>(text->alignment) / 3;
+            left = horizontal == 0 ? left : horizontal == 1 ? (left + right - w) / 2 : right - w;
+            right = left + w;
+            top = vertical == 0 ? top : vertical == 1 ? (top + bottom + h) / 2 : bottom + h;
+            bottom = top - h;
+        }
+        const int x0 = std::clamp(static_cast<int>(left), 0, kWidth - 1);
+        const int x1 = std::clamp(static_cast<int>(right), 0, kWidth);
+        const int y0 = std::clamp(kHeight - static_cast<int>(top), 0, kHeight - 1);
+        const int y1 = std::clamp(kHeight - static_cast<int>(bottom), 0, kHeight);
         ASSERT_GT(x1 - x0, 4);
         ASSERT_GT(y1 - y0, 4);
         const e2e::Rgb ink{static_cast<int>(text->color.r * 255), static_cast<int>(text->color.g * 255),
@@ -96,7 +111,7 @@ protected:
                 ++total;
                 if (e2e::Near(e2e::At(frame, x, y), ink, 40)) ++inked;
             }
-        EXPECT_GT(inked * 100, total) << inked << " of " << total << " pixels in the label's colour";
+        EXPECT_GT(inked * 50, total) << inked << " of " << total << " pixels in the label's colour";
         EXPECT_LT(inked * 100, total * 70) << "a block, not letters";
     }
 
