@@ -122,9 +122,16 @@ RunResult RunGame(const std::vector<std::string>& args, std::vector<std::string>
 }
 
 // Where this file's source tree is: leak reports that name a file under it are the game's own.
-std::string SourceRoot() {
-    const std::filesystem::path file(__FILE__);
-    return file.parent_path().parent_path().parent_path().string();
+// Whether a leak report's stack names the game's binary or one of the project's source files.
+// Sources are named as they were compiled, relative to the build tree ("../../engine/..."),
+// so they are known by the project's top folders: a root taken from __FILE__ would be ".."
+// and match the sanitizer's own "../../../../src/libsanitizer" frames in every report.
+bool ReachesOurCode(const std::string& block) {
+    if (block.find(ESGABUS_BINARY) != std::string::npos) return true;
+    for (std::string_view folder : {"engine/", "game/", "app/", "leaderboard/"})
+        for (size_t at = block.find(folder); at != std::string::npos; at = block.find(folder, at + 1))
+            if (at > 0 && (block[at - 1] == '/' || block[at - 1] == ' ')) return true;
+    return false;
 }
 
 // The leak reports of a sanitizer build's run whose stacks reach the game's own code or
@@ -137,9 +144,7 @@ std::vector<std::string> OwnLeaks(const std::string& log) {
     std::istringstream lines(log);
     std::string block;
     auto flush = [&] {
-        if (!block.empty() && (block.find(SourceRoot() + "/") != std::string::npos ||
-                               block.find(ESGABUS_BINARY) != std::string::npos))
-            own.push_back(block);
+        if (!block.empty() && ReachesOurCode(block)) own.push_back(block);
         block.clear();
     };
     bool inLeak = false;
