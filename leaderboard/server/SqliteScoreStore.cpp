@@ -459,6 +459,11 @@ private:
 }  // namespace
 
 std::unique_ptr<ScoreStore> OpenSqliteStore(const std::filesystem::path& path, std::string& error) {
+    // SQLite's memory statistics take one process-wide mutex on every allocation, which the
+    // readers of concurrent fetches then queue on; the service reads no statistics. This only
+    // takes effect before SQLite's first use in the process, and is ignored after it.
+    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)noMemoryStatistics;
     auto writer = std::make_unique<Connection>();
     if (!writer->Open(path, true, error)) return nullptr;
     std::string why;
