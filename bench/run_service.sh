@@ -230,10 +230,10 @@ ms() { awk -v us="$1" 'BEGIN{ if (us == "") print "-"; else printf "%.2f", us / 
 row() {  # label RESULT-line
     local line=$2
     if [ -z "$line" ]; then
-        printf '| %-32s | %10s | %7s | %7s | %7s | %6s |\n' "$1" - - - - -
+        printf '| %-34s | %10s | %7s | %7s | %7s | %6s |\n' "$1" - - - - -
         return
     fi
-    printf '| %-32s | %10.0f | %7s | %7s | %7s | %6s |\n' "$1" "$(field rps <<<"$line")" \
+    printf '| %-34s | %10.0f | %7s | %7s | %7s | %6s |\n' "$1" "$(field rps <<<"$line")" \
         "$(ms "$(field p50_us <<<"$line")")" "$(ms "$(field p99_us <<<"$line")")" \
         "$(($(field non200 <<<"$line") + $(field status_errors <<<"$line")))" \
         "$(field socket_errors <<<"$line")"
@@ -242,8 +242,8 @@ echo "# esgabus-leaderboard $("$SERVICE" --version 2>/dev/null | tail -1) ($buil
     "nginx $("$NGINX" -v 2>&1 | sed 's/.*nginx\///'); $(wrk -v 2>&1 | head -1 | cut -d' ' -f1-2)"
 echo "# wrk -t$THREADS -c$CONNECTIONS -d$DURATION on 127.0.0.1; $(nproc) cores; logs in $OUT"
 echo "# load before:$(sed 's/.*load average//' <<<"$load_before")   after:$(sed 's/.*load average//' <<<"$load_after")"
-printf '| %-32s | %10s | %7s | %7s | %7s | %6s |\n' "run" "requests/s" "p50 ms" "p99 ms" "non-200" "socket"
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "------------" "---------" "---------" \
+printf '| %-34s | %10s | %7s | %7s | %7s | %6s |\n' "run" "requests/s" "p50 ms" "p99 ms" "non-200" "socket"
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "------------" "---------" "---------" \
     "---------" "--------"
 row "nginx, static file of $(stat -c %s "$reply") B" "$nginx_line"
 declare -A FETCH UPLOAD
