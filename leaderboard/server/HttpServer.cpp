@@ -45,6 +45,10 @@ HttpServer::HttpServer(LeaderboardService& service, const ServiceLimits& limits)
     server.set_write_timeout(limits.writeTimeoutSeconds, 0);
     server.set_keep_alive_max_count(1000);
     server.set_keep_alive_timeout(limits.readTimeoutSeconds);
+    // A reply goes out as a header write and a body write; with Nagle's algorithm the body
+    // waits for the client's delayed ACK of the header (about 40 ms on Linux) on every
+    // kept-alive request.
+    server.set_tcp_nodelay(true);
 
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (impl_->service.AllowRequest(req.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;

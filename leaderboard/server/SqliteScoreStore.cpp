@@ -52,11 +52,14 @@ constexpr const char* kUpsertReplace =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (board, user_id) DO UPDATE SET "
     "name = excluded.name, score = excluded.score, date_ms = excluded.date_ms, extra = excluded.extra, "
     "period = excluded.period";
+constexpr const char* kStoredOrder = "SELECT score, date_ms FROM service_entries WHERE board = ?1 AND user_id = ?2";
+// 1 + the entries before (score ?2, date ?3, user id ?4) in board order, as three ranges of the
+// rank index: an OR of the three would scan the whole board.
 constexpr const char* kRankOf =
-    "SELECT 1 + (SELECT COUNT(*) FROM service_entries o WHERE o.board = e.board AND "
-    "(o.score > e.score OR (o.score = e.score AND (o.date_ms < e.date_ms OR "
-    "(o.date_ms = e.date_ms AND o.user_id < e.user_id))))) "
-    "FROM service_entries e WHERE e.board = ?1 AND e.user_id = ?2";
+    "SELECT 1 + (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score > ?2) "
+    "+ (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms < ?3) "
+    "+ (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms = ?3 "
+    "AND user_id < ?4)";
 constexpr const char* kFetchTop =
     "SELECT name, score, date_ms, extra, user_id, "
     "?2 + ROW_NUMBER() OVER (ORDER BY score DESC, date_ms, user_id) FROM "
@@ -191,7 +194,15 @@ bool WriteEntry(Connection& conn, const std::string& board, const ScoreEntry& en
     return StepDone(conn, stmt, error);
 }
 
-bool ApplyUpload(Connection& conn, const Upload& upload, int32_t& rank, std::string& error) {
+// Where an entry stands in board order: what its rank is counted from.
+struct BoardPlace {
+    int32_t score = 0;
+    int64_t dateMs = 0;
+};
+
+// Applies the upload's writes and reads where it now stands on writes[0] (the stored entry,
+// which a KeepBest write may have left as it was).
+bool ApplyUpload(Connection& conn, const Upload& upload, BoardPlace& place, std::string& error) {
     for (const BoardWrite& write : upload.writes) {
         if (write.period != 0) {
             sqlite3_stmt* del = conn.Statement(kDeleteOlderPeriods, error);
@@ -209,12 +220,12 @@ bool ApplyUpload(Connection& conn, const Upload& upload, int32_t& rank, std::str
         if (!WriteEntry(conn, write.boardKey, entry, write.policy, write.period, error)) return false;
     }
     if (upload.writes.empty()) return true;
-    sqlite3_stmt* stmt = conn.Statement(kRankOf, error);
+    sqlite3_stmt* stmt = conn.Statement(kStoredOrder, error);
     if (!stmt) return false;
     BindText(stmt, 1, upload.writes.front().boardKey);
     BindText(stmt, 2, upload.userId);
     int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) rank = sqlite3_column_int(stmt, 0);
+    if (rc == SQLITE_ROW) place = BoardPlace{sqlite3_column_int(stmt, 0), sqlite3_column_int64(stmt, 1)};
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW) {
         error = rc == SQLITE_DONE ? "the uploaded entry is missing" : conn.Error();
@@ -237,11 +248,31 @@ public:
         writer_.join();
     }
 
+    // The rank is counted after the commit on a reader connection, not in the batch: counting
+    // walks the index entries above the upload, and on the one writer thread that walk would
+    // hold up every other upload's commit. It is the rank just after the upload committed.
     StoreResult<int32_t> Submit(const Upload& upload) override {
-        int32_t rank = 0;
+        BoardPlace place;
         std::string error = RunWrite(
-            [&](Connection& conn, std::string& err) { return ApplyUpload(conn, upload, rank, err); });
+            [&](Connection& conn, std::string& err) { return ApplyUpload(conn, upload, place, err); });
         if (!error.empty()) return StoreResult<int32_t>::Unavailable(error);
+        if (upload.writes.empty()) return StoreResult<int32_t>::Ok(0);
+        auto conn = AcquireReader(error);
+        if (!conn) return StoreResult<int32_t>::Unavailable(error);
+        int32_t rank = 0;
+        if (sqlite3_stmt* stmt = conn->Statement(kRankOf, error)) {
+            BindText(stmt, 1, upload.writes.front().boardKey);
+            sqlite3_bind_int(stmt, 2, place.score);
+            sqlite3_bind_int64(stmt, 3, place.dateMs);
+            BindText(stmt, 4, upload.userId);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                rank = sqlite3_column_int(stmt, 0);
+            else
+                error = conn->Error();
+            sqlite3_reset(stmt);
+        }
+        ReleaseReader(std::move(conn));
+        if (rank == 0) return StoreResult<int32_t>::Unavailable(error.empty() ? "cannot count the rank" : error);
         return StoreResult<int32_t>::Ok(rank);
     }
 
@@ -428,6 +459,11 @@ private:
 }  // namespace
 
 std::unique_ptr<ScoreStore> OpenSqliteStore(const std::filesystem::path& path, std::string& error) {
+    // SQLite's memory statistics take one process-wide mutex on every allocation, which the
+    // readers of concurrent fetches then queue on; the service reads no statistics. This only
+    // takes effect before SQLite's first use in the process, and is ignored after it.
+    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)noMemoryStatistics;
     auto writer = std::make_unique<Connection>();
     if (!writer->Open(path, true, error)) return nullptr;
     std::string why;

@@ -15,9 +15,7 @@ const std::string kBoard(64, 'a');
     if (binary.empty()) GTEST_SKIP() << "this build has no esgabus-leaderboard binary"; \
     ESGABUS_REQUIRE_POSTGRES()
 
-// Off by default for now: between kills on PostgreSQL too few uploads are answered 200 for the
-// check to mean anything (run it with --gtest_also_run_disabled_tests).
-TEST(PostgresServiceTest, DISABLED_NoUploadAnswered200IsLostAcrossKills) {
+TEST(PostgresServiceTest, NoUploadAnswered200IsLostAcrossKills) {
     ESGABUS_REQUIRE_SERVICE();
     RunKillLoop(KillLoopOptions{.binary = binary,
                                 .args = {"--postgres", postgres.ConnInfo(), "--board", kBoard},

@@ -95,6 +95,7 @@ TEST_P(ScoreStoreConformance, KeepBestReplacesOnlyOnAStrictlyHigherScore) {
     SubmitOk(*store_, Plain(kAllTime, Id('1'), "higher", 501, 4000, best, "e4"));
     auto entries = All(*store_, kAllTime);
     EXPECT_THAT(Rows(entries), ElementsAre("higher:501:e4@1"));
+    ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].dateMs, 4000);
 }
 
@@ -253,8 +254,8 @@ TEST_P(ScoreStoreConformance, ConcurrentUploadsAreAllKept) {
     auto rest =
         store_->Fetch(FetchQuery{.boardKey = kAllTime, .skip = 100, .take = 100, .userName = std::nullopt});
     ASSERT_TRUE(main.ok() && rest.ok());
-    EXPECT_EQ(main.value->size(), 100u);
     EXPECT_EQ(rest.value->size(), static_cast<size_t>(kThreads * kEach - 100));
+    ASSERT_EQ(main.value->size(), 100u);
     EXPECT_EQ(main.value->front().score, kThreads * kEach - 1);
 }
 

@@ -4,6 +4,12 @@
 // secret of its own; every upload it answered 200 is recorded. After the last kill the service
 // is started once more and every recorded upload must be on the board with its score.
 //
+// The service runs with its rate limits lifted (a config file of the loop's own): the clients
+// all share one address and would otherwise be refused after the first 50 requests a second,
+// which leaves too few answered uploads for the check to prove anything. Each client keeps
+// one connection to the running process, as a game does, and opens a new one only after a
+// kill.
+//
 // ESGABUS_DURABILITY_KILLS sets the number of kills (default 200, which runs in well under a
 // minute); a larger number runs the same check longer.
 #include <arpa/inet.h>
@@ -20,7 +26,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -30,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include "leaderboard/Identity.hpp"
+#include "tests/leaderboard/TempDir.hpp"
 
 namespace leaderboard::testing {
 
@@ -130,33 +139,49 @@ inline void RunKillLoop(const KillLoopOptions& options) {
     const int kills = configured ? std::max(1, std::atoi(configured)) : 200;
     std::mt19937 random(12345);
     const uint32_t salt = static_cast<uint32_t>(std::random_device{}());
+    TempDir configDir;
+    const std::string configPath = (configDir.Path() / "unlimited.toml").string();
+    {
+        std::ofstream config(configPath);
+        config << "[limits]\nuploads_per_identity_per_minute = 0\nrequests_per_address_per_second = 0\n";
+    }
+    std::vector<std::string> args = options.args;
+    args.insert(args.end(), {"--config", configPath});
 
     std::atomic<int> port{0};
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::map<std::string, int> answered;  // public id -> score, for every upload answered 200
+    std::atomic<int> answeredCount{0};
     std::vector<std::thread> clients;
     for (int t = 0; t < options.clients; ++t) {
         clients.emplace_back([&, t] {
             int counter = 0;
+            int clientPort = 0;
+            std::unique_ptr<httplib::Client> client;
             while (!stop) {
                 const int current = port.load();
                 if (current == 0) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     continue;
                 }
-                httplib::Client client("127.0.0.1", current);
-                client.set_connection_timeout(std::chrono::milliseconds(200));
-                client.set_read_timeout(std::chrono::seconds(2));
+                if (current != clientPort) {
+                    client = std::make_unique<httplib::Client>("127.0.0.1", current);
+                    client->set_keep_alive(true);
+                    client->set_connection_timeout(std::chrono::milliseconds(200));
+                    client->set_read_timeout(std::chrono::seconds(2));
+                    clientPort = current;
+                }
                 const std::string secret = SecretFor(salt, t, counter++);
                 const int score = counter * 10 + t;
                 const nlohmann::json body{
                     {"secret", secret}, {"name", "client" + std::to_string(t)}, {"score", score}};
-                auto answer = client.Post("/v1/boards/" + options.boardKey + "/entries", body.dump(),
+                auto answer = client->Post("/v1/boards/" + options.boardKey + "/entries", body.dump(),
                                           "application/json");
                 if (answer && answer->status == 200) {
                     std::lock_guard lock(mutex);
                     answered[*Identity::PublicIdOf(secret)] = score;
+                    ++answeredCount;
                 }
             }
         });
@@ -165,10 +190,17 @@ inline void RunKillLoop(const KillLoopOptions& options) {
     // A start may miss its health wait now and then (on PostgreSQL the server may still be
     // dropping the killed process's sessions); such a start is tried again, within bounds.
     for (int attempt = 0; started < kills && attempt < kills * 2; ++attempt) {
-        ServiceProcess service(options.binary, options.args);
+        ServiceProcess service(options.binary, args);
         if (!service.Running()) continue;
         ++started;
+        const int before = answeredCount.load();
         port = service.Port();
+        // The kill is meant to land while uploads stream, not while the process is still
+        // warming up (opening its first database connections): it comes a random moment after
+        // the first upload this process answered, or after a bounded wait for one.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (answeredCount.load() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 50)(random)));
         service.Kill();
@@ -177,9 +209,10 @@ inline void RunKillLoop(const KillLoopOptions& options) {
     for (auto& client : clients) client.join();
     ASSERT_EQ(started, kills) << "the service did not start every time";
     // Without enough answered uploads the check would prove nothing.
+    std::printf("kill loop: %d kills, %zu uploads answered 200\n", kills, answered.size());
     ASSERT_GE(answered.size(), static_cast<std::size_t>(kills / 4)) << "too few uploads were answered 200";
 
-    ServiceProcess service(options.binary, options.args);
+    ServiceProcess service(options.binary, args);
     ASSERT_TRUE(service.Running());
     httplib::Client client("127.0.0.1", service.Port());
     std::map<std::string, int> stored;
