@@ -264,7 +264,10 @@ TEST(GameWindow, TheLastFrameShowsTheShopAndTheMoneyLabel) {
     std::ofstream(suppressions) << "leak:_dri.so\nleak:libLLVM\nleak:libdbus-1.so\n";
     const std::filesystem::path shot = dir.Path() / "shot.png";
 
-    RunResult run = RunGame({"--play", "--frames", "120", "--data-dir", (dir.Path() / "data").string(),
+    // A few frames only: the first customer is still far off by the door. Later, and the more
+    // so the slower the machine, one comes to the left slot, close to the camera, and its shirt
+    // and order bubble fill the top left where the label is looked for.
+    RunResult run = RunGame({"--play", "--frames", "6", "--data-dir", (dir.Path() / "data").string(),
                              "--screenshot", shot.string()},
                             Environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                                         {{"DISPLAY", xvfb.displayName()},
