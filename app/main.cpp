@@ -52,10 +52,14 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 void PrintFrameTimes(std::vector<double> frameMs, double firstFrameMs) {
     if (frameMs.empty()) return;
     std::sort(frameMs.begin(), frameMs.end());
-    auto at = [&](double q) { return frameMs[std::min(frameMs.size() - 1, static_cast<size_t>(q * frameMs.size()))]; };
-    std::printf("frames: %zu\nfirst frame presented after: %.1f ms\nframe time p50: %.2f ms\nframe time p90: %.2f ms\n"
-                "frame time p99: %.2f ms\nframe time max: %.2f ms\n",
-                frameMs.size(), firstFrameMs, at(0.5), at(0.9), at(0.99), frameMs.back());
+    auto at = [&](double q) {
+        return frameMs[std::min(frameMs.size() - 1, static_cast<size_t>(q * frameMs.size()))];
+    };
+    std::printf(
+        "frames: %zu\nfirst frame presented after: %.1f ms\nframe time p50: %.2f ms\nframe time p90: %.2f "
+        "ms\n"
+        "frame time p99: %.2f ms\nframe time max: %.2f ms\n",
+        frameMs.size(), firstFrameMs, at(0.5), at(0.9), at(0.99), frameMs.back());
 }
 
 }  // namespace
@@ -77,7 +81,9 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Run this many frames, then quit (default: until closed)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "Where the save file and settings live");
-    cli.add_option("--seed", seed, "Seed of the game's random numbers")->each([&](const std::string&) { seeded = true; });
+    cli.add_option("--seed", seed, "Seed of the game's random numbers")->each([&](const std::string&) {
+        seeded = true;
+    });
     cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file (window only)");
     cli.add_flag("--benchmark", benchmark, "Print frame-time percentiles and the time to the first frame");
     cli.set_version_flag("--version", ESGABUS_VERSION);
@@ -92,8 +98,10 @@ int main(int argc, char** argv) {
         std::string why;
         window = engine::Window::Create(engine::WindowConfig{}, &why);
         if (!window) {
-            std::fprintf(stderr, "esgabus: cannot open the game window: %s\n(run with --headless to play without one)\n",
-                         why.c_str());
+            std::fprintf(
+                stderr,
+                "esgabus: cannot open the game window: %s\n(run with --headless to play without one)\n",
+                why.c_str());
             return 1;
         }
     }
@@ -122,12 +130,14 @@ int main(int argc, char** argv) {
         engine::RenderSystem::Install(world, std::move(renderer));
         engine::AudioSystem::Install(world, engine::MakeAudioBackend(world.time()));
         input.SetScreenSize(window->width(), window->height());
+        input.ConnectSdl();
         window->AddEventListener([&input](const void* event) { input.FeedSdlEvent(event); });
         world.AddPoller(engine::FramePhase::Events, [&window] { window->PumpEvents(); });
     } else {
         engine::AudioSystem::Install(world, std::make_unique<engine::NullAudioBackend>(world.time()));
     }
-    LeaderboardService::Install(world, leaderboard::MakeLocalClient(config.dataDirectory), leaderboard::DefaultBoards());
+    LeaderboardService::Install(world, leaderboard::MakeLocalClient(config.dataDirectory),
+                                leaderboard::DefaultBoards());
     world.LoadScene([](engine::World& w) { ShopScene::Build(w); });
 
     std::vector<double> frameMs;
@@ -157,6 +167,7 @@ int main(int argc, char** argv) {
     double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
     GameManager* game = GameManager::Instance.get();
     engine::Log::Info("Ran " + std::to_string(ran) + " frames in " + std::to_string(seconds) + " s; money " +
-                      std::to_string(game ? game->playerMoney : 0) + "; data in " + config.dataDirectory.string());
+                      std::to_string(game ? game->playerMoney : 0) + "; data in " +
+                      config.dataDirectory.string());
     return status;
 }

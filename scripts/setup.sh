@@ -41,7 +41,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libepoxy-dev libglm-dev libstb-dev fonts-dejavu-core libopenal-dev
     libbullet-dev librecast-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
-    libsqlite3-dev libssl-dev libcli11-dev libtomlplusplus-dev tzdata
+    libsqlite3-dev libssl-dev libcli11-dev libtomlplusplus-dev tzdata libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool libgl1 libegl1 libgl1-mesa-dri libglx-mesa0 libegl-mesa0
     clang-format clang-tidy

@@ -73,9 +73,24 @@ bool Keyboard::SetKey(std::string_view name, bool down) {
         Log::Warning("Input: no key named \"" + std::string(name) + "\"");
         return false;
     }
-    keys_[static_cast<size_t>(i)].Set(down);
+    ButtonState& key = keys_[static_cast<size_t>(i)];
+    if (down && !key.isPressed())
+        pendingTyped_.push_back({{}, std::string(kKeyNames[static_cast<size_t>(i)])});
+    key.Set(down);
     return true;
 }
+
+void Keyboard::AddText(std::string_view utf8) {
+    if (!utf8.empty()) pendingTyped_.push_back({std::string(utf8), {}});
+}
+
+void Keyboard::RepeatKey(std::string_view name) {
+    const int i = KeyIndex(name);
+    if (i >= 0 && keys_[static_cast<size_t>(i)].isPressed())
+        pendingTyped_.push_back({{}, std::string(kKeyNames[static_cast<size_t>(i)])});
+}
+
+void Keyboard::SetComposition(std::string_view utf8) { composition_ = utf8; }
 
 const ButtonState* Keyboard::key(std::string_view name) const {
     int i = KeyIndex(name);
@@ -86,10 +101,15 @@ std::span<const std::string_view> Keyboard::KeyNames() { return kKeyNames; }
 
 void Keyboard::BeginFrame(double /*time*/) {
     for (auto& k : keys_) k.BeginFrame();
+    typed_.swap(pendingTyped_);
+    pendingTyped_.clear();
 }
 
 void Keyboard::ResetState() {
     for (auto& k : keys_) k.Reset();
+    pendingTyped_.clear();
+    typed_.clear();
+    composition_.clear();
 }
 
 // ---- Mouse ----

@@ -58,13 +58,33 @@ private:
 // Keys are named as in control paths: "a".."z", "digit0".."digit9", "space", "enter",
 // "escape", "tab", "backspace", "leftShift", "rightCtrl", "upArrow", "f1".."f12", ...
 // Enter and Space carry the usage "Submit", Escape "Cancel". Present from the start.
+//
+// Typing, for text fields: the text the system's text input delivers (UTF-8, already in the
+// layout and script the player types in) and the key presses with their auto-repeats, in the
+// order they came, as one frame's list; and the text an input method is composing.
 class Keyboard final : public InputDevice {
 public:
+    // One step of typing: `text` typed, or else `key` pressed or repeated (a key's name).
+    struct Typed {
+        std::string text;
+        std::string key;
+        bool operator==(const Typed&) const = default;
+    };
+
     Keyboard();
 
-    // Presses or releases a key. An unknown name logs a warning and changes nothing;
-    // returns whether the key exists.
+    // Presses or releases a key; a press is also typing. An unknown name logs a warning and
+    // changes nothing; returns whether the key exists.
     bool SetKey(std::string_view name, bool down);
+    // Text typed (UTF-8), as SDL's text input event brings it.
+    void AddText(std::string_view utf8);
+    // An auto-repeat of a held key: typing only, the key stays down.
+    void RepeatKey(std::string_view name);
+    // What an input method shows as being composed; empty when it is done or cancelled.
+    void SetComposition(std::string_view utf8);
+    // This frame's typing, in order.
+    const std::vector<Typed>& typed() const { return typed_; }
+    const std::string& composition() const { return composition_; }
     // The key's state, or none for an unknown name. Names match regardless of case.
     const ButtonState* key(std::string_view name) const;
     static std::span<const std::string_view> KeyNames();
@@ -76,6 +96,8 @@ protected:
 
 private:
     std::vector<ButtonState> keys_;
+    std::vector<Typed> pendingTyped_, typed_;
+    std::string composition_;
 };
 
 enum class MouseButton { Left, Right, Middle };

@@ -43,9 +43,33 @@ void InputSystem::SetScreenSize(int width, int height) {
     screenHeight_ = std::max(0, height);
 }
 
+void InputSystem::ConnectSdl() {
+    if (sdl_) return;
+    sdl_ = std::make_unique<SdlInput>(*this);
+    sdl_->SetTextInput(textInputActive_);
+}
+
+std::string InputSystem::GetClipboardText() const {
+    if (sdl_) return sdl_->ClipboardText();
+    return clipboard_;
+}
+
+void InputSystem::SetClipboardText(const std::string& utf8) {
+    if (sdl_)
+        sdl_->SetClipboardText(utf8);
+    else
+        clipboard_ = utf8;
+}
+
+void InputSystem::SetTextInputActive(bool active) {
+    if (active == textInputActive_) return;
+    textInputActive_ = active;
+    if (sdl_) sdl_->SetTextInput(active);
+}
+
 void InputSystem::FeedSdlEvent(const void* sdlEvent) {
     if (!sdlEvent) return;
-    if (!sdl_) sdl_ = std::make_unique<SdlInput>(*this);
+    if (!sdl_) ConnectSdl();
     sdl_->Feed(sdlEvent);
 }
 

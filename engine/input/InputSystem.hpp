@@ -15,6 +15,7 @@
 // SDL_INIT_GAMECONTROLLER for gamepads and joysticks to be reported.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.hpp"
@@ -59,6 +60,17 @@ public:
     // joysticks (opened when SDL reports them added). Other events are ignored.
     void FeedSdlEvent(const void* sdlEvent);
 
+    // Connects the window's SDL to the text services below: call once the window is open.
+    void ConnectSdl();
+    // The system clipboard's text (UTF-8) once SDL is connected; before that, and headless, a
+    // clipboard of this input system alone (tests set it). Empty when it holds no text.
+    std::string GetClipboardText() const;
+    void SetClipboardText(const std::string& utf8);
+    // Whether the system's text input is on: a focused text field asks for it, which raises
+    // the on-screen keyboard on touch devices (SDL_StartTextInput / SDL_StopTextInput).
+    void SetTextInputActive(bool active);
+    bool textInputActive() const { return textInputActive_; }
+
     // Counts the input steps run so far; WasPerformedThisFrame compares against it.
     uint64_t updateCount() const { return updateCount_; }
     // One input step (devices, then actions). The world runs it every frame.
@@ -80,6 +92,8 @@ private:
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     std::unique_ptr<SdlInput> sdl_;
+    std::string clipboard_;  // headless clipboard
+    bool textInputActive_ = false;
     std::vector<InputActionMap*> maps_;  // every map attached to it, enabled or not; null where removed
     bool walking_ = false;
     uint64_t updateCount_ = 0;

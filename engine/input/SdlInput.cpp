@@ -1,7 +1,9 @@
 #include "engine/input/SdlInput.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -138,6 +140,27 @@ SdlInput::~SdlInput() {
     for (SDL_Joystick* j : handles_->joysticks) Api().SDL_JoystickClose(j);
 }
 
+std::string SdlInput::ClipboardText() const {
+    if (!HaveSdl() || !Api().SDL_WasInit(SDL_INIT_VIDEO)) return {};
+    char* text = Api().SDL_GetClipboardText();  // never null; "" on failure; ours to free
+    if (!text) return {};
+    std::string out = text;
+    Api().SDL_free(text);
+    return out;
+}
+
+void SdlInput::SetClipboardText(const std::string& utf8) {
+    if (HaveSdl() && Api().SDL_WasInit(SDL_INIT_VIDEO)) Api().SDL_SetClipboardText(utf8.c_str());
+}
+
+void SdlInput::SetTextInput(bool active) {
+    if (!HaveSdl() || !Api().SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (active)
+        Api().SDL_StartTextInput();
+    else
+        Api().SDL_StopTextInput();
+}
+
 void SdlInput::Feed(const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     const float width = static_cast<float>(input_.screenWidth());
@@ -146,9 +169,21 @@ void SdlInput::Feed(const void* sdlEvent) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.repeat) break;
-            if (const char* name = KeyName(e.key.keysym.scancode))
-                input_.keyboard().SetKey(name, e.type == SDL_KEYDOWN);
+            if (const char* name = KeyName(e.key.keysym.scancode)) {
+                if (e.key.repeat)
+                    input_.keyboard().RepeatKey(name);  // held: a text field deletes or moves again
+                else
+                    input_.keyboard().SetKey(name, e.type == SDL_KEYDOWN);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            // A NUL-terminated UTF-8 array that SDL fills; bounded by its size in case it is full.
+            input_.keyboard().AddText(
+                std::string_view(e.text.text, strnlen(e.text.text, sizeof e.text.text)));
+            break;
+        case SDL_TEXTEDITING:
+            input_.keyboard().SetComposition(
+                std::string_view(e.edit.text, strnlen(e.edit.text, sizeof e.edit.text)));
             break;
 
         // Mouse events that SDL makes up from touches are left out: the fingers arrive as

@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
 namespace engine::Culture {
 namespace {
 
@@ -27,25 +32,31 @@ std::chrono::sys_days ToDays(const LocalDate& date) {
     return sys_days{ymd};
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+// The upper case of valid UTF-16 text under `locale`, appended as UTF-8.
+void AppendUpper(std::string& out, const std::u16string& text, const char* locale) {
+    if (text.empty()) return;
+    UErrorCode status = U_ZERO_ERROR;
+    std::u16string upper(text.size() + 8, u'\0');
+    int32_t length = u_strToUpper(upper.data(), static_cast<int32_t>(upper.size()), text.data(),
+                                  static_cast<int32_t>(text.size()), locale, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {  // full mappings can lengthen the text ("ß" to "SS")
+        status = U_ZERO_ERROR;
+        upper.resize(static_cast<size_t>(length));
+        length = u_strToUpper(upper.data(), length, text.data(), static_cast<int32_t>(text.size()), locale,
+                              &status);
     }
-}
-
-// The upper case of a code point from U+0080 to U+00FF; the code point itself when it has none.
-char32_t UpperLatin1(char32_t code) {
-    if (code == 0xB5) return 0x039C;  // micro sign -> Greek capital mu
-    if (code == 0xFF) return 0x0178;  // y with diaeresis -> its capital, outside Latin-1
-    if (code >= 0xE0 && code <= 0xFE && code != 0xF7) return code - 0x20;  // 0xF7 is the division sign
-    return code;
+    if (U_FAILURE(status)) {
+        upper = text;
+        length = static_cast<int32_t>(text.size());
+    }
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U16_NEXT(upper.data(), i, length, c);
+        char bytes[U8_MAX_LENGTH];
+        int32_t n = 0;
+        U8_APPEND_UNSAFE(bytes, n, c);  // ICU's output is valid UTF-16
+        out.append(bytes, static_cast<size_t>(n));
+    }
 }
 
 }  // namespace
@@ -98,27 +109,45 @@ int WeekOfYear(const LocalDate& date) {
     return WeekOfYear(LocalDate{date.year - 1, 12, 31});
 }
 
-std::string ToUpper(std::string_view utf8) {
+std::string CurrentLocale() {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    if (!name) return {};
+    std::string locale = name;
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale == "C" || locale == "POSIX") return {};
+    return locale;
+}
+
+std::string ToUpper(std::string_view utf8) { return ToUpper(utf8, CurrentLocale()); }
+
+std::string ToUpper(std::string_view utf8, const std::string& locale) {
     std::string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        unsigned char byte = static_cast<unsigned char>(utf8[i]);
-        if (byte >= 'a' && byte <= 'z') {
-            out += static_cast<char>(byte - ('a' - 'A'));
+    std::u16string run;  // valid text since the last malformed byte
+    const auto length = static_cast<int32_t>(utf8.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(utf8.data(), i, length, c);
+        if (c < 0) {
+            AppendUpper(out, run, locale.c_str());
+            run.clear();
+            out.append(utf8.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
             continue;
         }
-        // Latin-1 letters are two bytes: C2 or C3, then a continuation byte.
-        if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size()) {
-            unsigned char next = static_cast<unsigned char>(utf8[i + 1]);
-            if ((next & 0xC0) == 0x80) {
-                char32_t code = (static_cast<char32_t>(byte & 0x1F) << 6) | (next & 0x3F);
-                AppendUtf8(out, UpperLatin1(code));
-                ++i;
-                continue;
-            }
-        }
-        out += static_cast<char>(byte);
+        char16_t units[2];
+        int32_t n = 0;
+        U16_APPEND_UNSAFE(units, n, c);
+        run.append(units, static_cast<size_t>(n));
     }
+    AppendUpper(out, run, locale.c_str());
     return out;
 }
 

@@ -36,10 +36,18 @@ LocalDate LocalDateAt(std::time_t when);
 // week number of 31 December of the year before.
 int WeekOfYear(const LocalDate& date);
 
-// `utf8` upper-cased for display and comparison: ASCII letters and the letters of the Latin-1
-// supplement (é to É, ÿ to Ÿ, µ to Μ). ß, which has no single upper-case letter, and every
-// other byte, valid UTF-8 or not, are left as they are.
+// The device's culture as an ICU locale name ("tr_TR", "id_ID", "" for the root locale), from
+// LC_ALL, else LC_CTYPE, else LANG, without the encoding and modifier ("tr_TR.UTF-8@x" gives
+// "tr_TR"); "C", "POSIX" and an unset environment give the root locale.
+std::string CurrentLocale();
+
+// `utf8` upper-cased for display and comparison by the rules of the device's culture
+// (CurrentLocale): every script with case (Latin, Greek, Cyrillic, Armenian...), with the
+// full mappings ("ß" gives "SS") and the locale's own ("i" gives "İ" in Turkish and Azeri).
+// Malformed bytes are kept as they are, and the text between them is mapped on its own.
 std::string ToUpper(std::string_view utf8);
+// The same by the rules of `locale` (an ICU locale name; "" for the root locale).
+std::string ToUpper(std::string_view utf8, const std::string& locale);
 
 // `value` in plain digits with a leading "-" for negatives and no grouping, as counters show it.
 std::string FormatInteger(long long value);

@@ -24,6 +24,7 @@ namespace engine {
     X(SDL_GameControllerClose)       \
     X(SDL_GameControllerGetJoystick) \
     X(SDL_GameControllerOpen)        \
+    X(SDL_GetClipboardText)          \
     X(SDL_GetCurrentVideoDriver)     \
     X(SDL_GetError)                  \
     X(SDL_GetNumTouchDevices)        \
@@ -37,7 +38,11 @@ namespace engine {
     X(SDL_PollEvent)                 \
     X(SDL_Quit)                      \
     X(SDL_QuitSubSystem)             \
+    X(SDL_SetClipboardText)          \
+    X(SDL_StartTextInput)            \
+    X(SDL_StopTextInput)             \
     X(SDL_WasInit)                   \
+    X(SDL_free)                      \
     X(SDL_getenv)
 
 struct SdlLibrary {

@@ -1,11 +1,13 @@
 #pragma once
-// A clickable UI element: the event system calls Click when a press and release land on it.
+// A clickable UI element: the event system calls Click when a press and release land on it,
+// and when Enter submits it while it is selected (a dialog selects its default button).
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
+#include "engine/ui/EventSystem.hpp"
 
 namespace engine {
 
-class Button final : public Component {
+class Button final : public Component, public ISelectHandler, public ISubmitHandler {
 public:
     Button() { SkipFrameCallbacks(); }
     bool interactable = true;
@@ -15,6 +17,9 @@ public:
     void Click() {
         if (interactable && isActiveAndEnabled()) onClick.Invoke();
     }
+
+    void OnSelect() override {}
+    void OnSubmit() override { Click(); }
 };
 
 }  // namespace engine

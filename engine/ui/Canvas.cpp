@@ -84,7 +84,8 @@ Canvas* Canvas::RootCanvasOf(const GameObject& object) {
     return found;
 }
 
-bool Canvas::GetScreenCorners(const GameObject& element, RenderSize screen, std::array<Vector2, 4>& corners) {
+bool Canvas::GetScreenFrame(const GameObject& element, RenderSize screen, UiRect& ownRect,
+                            UiAffine& toScreen) {
     Canvas* canvas = RootCanvasOf(element);
     if (!canvas || canvas->renderMode != RenderMode::ScreenSpaceOverlay) return false;
     // The chain from just below the canvas down to the element.
@@ -92,15 +93,22 @@ bool Canvas::GetScreenCorners(const GameObject& element, RenderSize screen, std:
     for (const Transform* t = &element.transform(); t && &t->gameObject() != &canvas->gameObject();
          t = t->parent())
         chain.push_back(&t->gameObject());
-    UiRect rect = canvas->RootRect(screen);
-    UiAffine toScreen = canvas->RootTransform(screen);
+    ownRect = canvas->RootRect(screen);
+    toScreen = canvas->RootTransform(screen);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         UiRect own;
         UiAffine toParent;
-        ElementFrame(**it, rect, own, toParent);
-        rect = own;
+        ElementFrame(**it, ownRect, own, toParent);
+        ownRect = own;
         toScreen = toScreen * toParent;
     }
+    return true;
+}
+
+bool Canvas::GetScreenCorners(const GameObject& element, RenderSize screen, std::array<Vector2, 4>& corners) {
+    UiRect rect;
+    UiAffine toScreen;
+    if (!GetScreenFrame(element, screen, rect, toScreen)) return false;
     corners = {toScreen.Apply({rect.x, rect.y}), toScreen.Apply({rect.x, rect.yMax()}),
                toScreen.Apply({rect.xMax(), rect.yMax()}), toScreen.Apply({rect.xMax(), rect.y})};
     return true;

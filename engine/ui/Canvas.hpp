@@ -94,6 +94,11 @@ public:
     // False when the element is not below a screen canvas.
     static bool GetScreenCorners(const GameObject& element, RenderSize screen,
                                  std::array<Vector2, 4>& corners);
+    // The rectangle of `element` in its own canvas units, around its pivot (its size is its
+    // laid-out size), and the map from those units to window pixels. False when the element
+    // is not below a screen canvas.
+    static bool GetScreenFrame(const GameObject& element, RenderSize screen, UiRect& ownRect,
+                               UiAffine& toScreen);
 
 private:
     uint64_t creationOrder_;

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Font.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectMask.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -61,6 +62,7 @@ void UiRenderer::Build(const Canvas& canvas, RenderSize screen, UiDrawList& out)
         if (g->enabled()) alpha *= g->alpha;
     if (alpha <= 0) return;
     out.worldSpace = canvas.renderMode == RenderMode::WorldSpace;
+    clip_.reset();
     pixelScale_ = canvas.ScaleFactor(screen);
     snapText_ = !out.worldSpace;
     Element(root, canvas.RootRect(screen), canvas.RootTransform(screen), alpha, out);
@@ -68,6 +70,18 @@ void UiRenderer::Build(const Canvas& canvas, RenderSize screen, UiDrawList& out)
 
 void UiRenderer::Element(const GameObject& object, const UiRect& rect, const UiAffine& toOut, float alpha,
                          UiDrawList& out) {
+    const std::optional<Clip> outerClip = clip_;
+    if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
+        const Vector2 a = toOut.Apply({rect.x, rect.y}), b = toOut.Apply({rect.xMax(), rect.yMax()});
+        const Vector2 c = toOut.Apply({rect.x, rect.yMax()}), d = toOut.Apply({rect.xMax(), rect.y});
+        Clip own{std::min({a.x, b.x, c.x, d.x}), std::min({a.y, b.y, c.y, d.y}),
+                 std::max({a.x, b.x, c.x, d.x}), std::max({a.y, b.y, c.y, d.y})};
+        if (clip_)
+            own = {std::max(own.x0, clip_->x0), std::max(own.y0, clip_->y0), std::min(own.x1, clip_->x1),
+                   std::min(own.y1, clip_->y1)};
+        if (own.x1 <= own.x0 || own.y1 <= own.y0) return;  // nothing below it shows
+        clip_ = own;
+    }
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
         if (const auto* image = dynamic_cast<const Image*>(component.get()))
@@ -88,6 +102,7 @@ void UiRenderer::Element(const GameObject& object, const UiRect& rect, const UiA
         Canvas::ElementFrame(child, rect, own, toParent);
         Element(child, own, toOut * toParent, childAlpha, out);
     }
+    clip_ = outerClip;
 }
 
 void UiRenderer::DrawImage(const Image& image, const UiRect& rect, const UiAffine& toOut, float alpha,
@@ -207,6 +222,36 @@ void UiRenderer::DrawText(const Text& text, const UiRect& rect, const UiAffine& 
 void UiRenderer::Quad(UiDrawList& out, const Vector2 (&corners)[4], float u0, float v0, float u1, float v1,
                       const Color& color, UiFill fill, const std::shared_ptr<const Texture>& texture,
                       const UiRect& local, float radius) {
+    // Cut to the mask: on each axis the part of the quad inside the clip, as fractions of the
+    // quad's sides, applied to positions, texture coordinates and the local corner positions.
+    float t0 = 0, t1 = 1, s0 = 0, s1 = 1;  // along the bottom edge and along the left edge
+    if (clip_) {
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const Vector2& c : corners) {
+            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+        }
+        if (maxX <= clip_->x0 || minX >= clip_->x1 || maxY <= clip_->y0 || minY >= clip_->y1) return;
+        const bool axisAligned = corners[0].y == corners[1].y && corners[3].y == corners[2].y &&
+                                 corners[0].x == corners[3].x && corners[1].x == corners[2].x;
+        auto cut = [](float from, float to, float low, float high, float& f0, float& f1) {
+            if (from == to) return;
+            float a = (low - from) / (to - from), b = (high - from) / (to - from);
+            if (a > b) std::swap(a, b);
+            f0 = std::max(0.0f, a);
+            f1 = std::min(1.0f, b);
+        };
+        if (axisAligned) {
+            cut(corners[0].x, corners[1].x, clip_->x0, clip_->x1, t0, t1);
+            cut(corners[0].y, corners[3].y, clip_->y0, clip_->y1, s0, s1);
+            if (t1 <= t0 || s1 <= s0) return;
+        }
+    }
+    const auto along = [](float a, float b, float f) { return a + (b - a) * f; };
+    const Vector2 p00 = corners[0], p10 = corners[1], p01 = corners[3];
+    const float ts[4] = {t0, t1, t1, t0};
+    const float ss[4] = {s0, s0, s1, s1};
+
     // Solid quads sample nothing, so they join whatever batch is open.
     const std::shared_ptr<const Texture> batchTexture = fill == UiFill::Solid ? nullptr : texture;
     if (out.batches.empty() ||
@@ -217,23 +262,26 @@ void UiRenderer::Quad(UiDrawList& out, const Vector2 (&corners)[4], float u0, fl
     out.batches.back().indexCount += 6;
 
     const auto base = static_cast<uint32_t>(out.vertices.size());
-    const float us[4] = {u0, u1, u1, u0};
-    const float vs[4] = {v0, v0, v1, v1};
     const Vector2 centre = local.center();
     const Vector2 localCorners[4] = {
         {local.x, local.y}, {local.xMax(), local.y}, {local.xMax(), local.yMax()}, {local.x, local.yMax()}};
     for (int i = 0; i < 4; ++i) {
         UiVertex v;
-        v.x = corners[i].x;
-        v.y = corners[i].y;
-        v.u = us[i];
-        v.v = vs[i];
+        // Unclipped, ts and ss are 0 or 1 and these are the corners themselves.
+        v.x = p00.x + (p10.x - p00.x) * ts[i] + (p01.x - p00.x) * ss[i];
+        v.y = p00.y + (p10.y - p00.y) * ts[i] + (p01.y - p00.y) * ss[i];
+        if (!clip_) {
+            v.x = corners[i].x;
+            v.y = corners[i].y;
+        }
+        v.u = along(u0, u1, ts[i]);
+        v.v = along(v0, v1, ss[i]);
         v.r = color.r;
         v.g = color.g;
         v.b = color.b;
         v.a = color.a;
-        v.localX = localCorners[i].x - centre.x;
-        v.localY = localCorners[i].y - centre.y;
+        v.localX = along(localCorners[0].x, localCorners[1].x, ts[i]) - centre.x;
+        v.localY = along(localCorners[0].y, localCorners[3].y, ss[i]) - centre.y;
         v.halfWidth = std::fabs(local.width) * 0.5f;
         v.halfHeight = std::fabs(local.height) * 0.5f;
         v.radius = radius;

@@ -13,6 +13,9 @@ public:
     void LateUpdate() override { Layout(); }
     // Places the children now.
     void Layout();
+    // Height the active children take with the padding and spacing, in canvas units: what a
+    // scrolling list's content needs.
+    float preferredHeight() const;
 };
 
 }  // namespace engine

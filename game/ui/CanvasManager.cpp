@@ -1,5 +1,6 @@
 #include "game/ui/CanvasManager.hpp"
 
+#include "engine/platform/UnicodeText.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/core/Helper.hpp"
 #include "game/ui/PanelAnimation.hpp"
@@ -15,11 +16,7 @@ std::string RemoveCloneSuffix(const std::string& text) {
             out.push_back(text[i++]);
         }
     }
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    size_t begin = 0, end = out.size();
-    while (begin < end && blank(out[begin])) ++begin;
-    while (end > begin && blank(out[end - 1])) --end;
-    return out.substr(begin, end - begin);
+    return engine::UnicodeText::TrimWhiteSpace(out);
 }
 
 PanelAnimation* CanvasManager::Find(const std::string& panelName) const {
@@ -41,5 +38,6 @@ void CanvasManager::SetTextCrosshair(const std::string& msg) {
 }
 
 void CanvasManager::SetTextMoney(int money) {
-    if (engine::Text* label = textMoney.get()) label->setText("Rp" + Helper::TurnToIDRValue(static_cast<int32_t>(money)));
+    if (engine::Text* label = textMoney.get())
+        label->setText("Rp" + Helper::TurnToIDRValue(static_cast<int32_t>(money)));
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedEnv.hpp"
+
 namespace {
 
 namespace Culture = engine::Culture;
@@ -143,25 +145,22 @@ TEST(CultureWeekOfYear, AgreesWithIsoExceptForLateDecemberWeekOne) {
 }
 
 // Sets the time zone for the life of the guard.
+// The device's time zone for one scope.
 class TimeZone {
 public:
     explicit TimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        setenv("TZ", tz, 1);
+        variable_.emplace("TZ", tz);
         tzset();
     }
     ~TimeZone() {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
+        variable_.reset();  // the old zone back before the C library reads it again
         tzset();
     }
     TimeZone(const TimeZone&) = delete;
     TimeZone& operator=(const TimeZone&) = delete;
 
 private:
-    std::optional<std::string> saved_;
+    std::optional<testing_support::ScopedEnv> variable_;
 };
 
 TEST(CultureLocalDate, FollowsTheDeviceTimeZone) {
@@ -188,31 +187,56 @@ TEST(CultureLocalDate, FollowsTheDeviceTimeZone) {
     }
 }
 
-TEST(CultureToUpper, UpperCasesAsciiAndLatin1LettersOnly) {
+TEST(CultureToUpper, UpperCasesEveryScriptByTheLocalesRules) {
     struct Case {
+        const char* locale;
         const char* in;
         const char* out;
     };
     // Valid text is written with universal character names (stored as UTF-8); broken
     // sequences with raw bytes.
     const std::vector<Case> cases = {
-        {"", ""},
-        {"es gabus", "ES GABUS"},
-        {"Gelas Plastik 2", "GELAS PLASTIK 2"},
-        {"  spasi  ", "  SPASI  "},
-        {"caf\u00E9 cr\u00E8me \u00F6l \u00F1", "CAF\u00C9 CR\u00C8ME \u00D6L \u00D1"},
-        {"\u00E0\u00FE", "\u00C0\u00DE"},  // both ends of the range
-        {"\u00FF", "\u0178"},              // its capital lies outside Latin-1
-        {"\u00B5", "\u039C"},              // micro sign -> Greek capital mu
-        {"stra\u00DFe", "STRA\u00DFE"},    // sharp s has no single capital
-        {"\u00D7\u00F7", "\u00D7\u00F7"},  // multiplication and division signs
-        {"\u00C9", "\u00C9"},              // already upper
-        {"\u0436", "\u0436"},              // Cyrillic is left alone
-        {"a\xC3", "A\xC3"},                // a lead byte cut off at the end
-        {"\xC3!a", "\xC3!A"},              // a lead byte without its continuation
-        {"\xA9x", "\xA9X"},                // a stray continuation byte
+        {"", "", ""},
+        {"id_ID", "es gabus", "ES GABUS"},
+        {"id_ID", "Gelas Plastik 2", "GELAS PLASTIK 2"},
+        {"id_ID", "  spasi  ", "  SPASI  "},
+        {"id_ID", "\u010Daj kotak", "\u010CAJ KOTAK"},  // čaj kotak
+        {"", "caf\u00E9 cr\u00E8me \u00F6l \u00F1", "CAF\u00C9 CR\u00C8ME \u00D6L \u00D1"},
+        {"", "\u00FF", "\u0178"},              // its capital lies outside Latin-1
+        {"", "\u00B5", "\u039C"},              // micro sign -> Greek capital mu
+        {"de_DE", "stra\u00DFe", "STRASSE"},   // sharp s becomes two letters
+        {"", "\u00D7\u00F7", "\u00D7\u00F7"},  // multiplication and division signs
+        {"ru_RU", "\u0447\u0430\u0439 \u0451\u0436", "\u0427\u0410\u0419 \u0401\u0416"},  // чай ёж
+        {"tr_TR", "istanbul \u0131", "\u0130STANBUL I"},  // dotted İ, dotless ı -> I
+        {"en_US", "istanbul", "ISTANBUL"},
+        {"", "\u0101\u0301", "\u0100\u0301"},  // a combining accent stays on its letter
+        {"", "a\xC3", "A\xC3"},                // a lead byte cut off at the end
+        {"", "\xC3!a", "\xC3!A"},              // a lead byte without its continuation
+        {"", "\xA9x\u010D", "\xA9X\u010C"},    // a stray continuation byte
     };
-    for (const Case& c : cases) EXPECT_EQ(Culture::ToUpper(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(Culture::ToUpper(c.in, c.locale), c.out) << c.locale << " " << c.in;
+}
+
+TEST(CultureToUpper, FollowsTheDevicesLocale) {
+    struct Case {
+        const char* lcAll;
+        const char* lang;
+        const char* locale;
+    };
+    const std::vector<Case> cases = {
+        {"tr_TR.UTF-8", "en_US.UTF-8", "tr_TR"},
+        {"", "tr_TR.UTF-8@euro", "tr_TR"},
+        {"", "C.UTF-8", ""},
+        {"POSIX", "tr_TR", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        auto value = [](const char* v) { return *v ? std::optional<std::string>(v) : std::nullopt; };
+        testing_support::ScopedEnv all("LC_ALL", value(c.lcAll)), ctype("LC_CTYPE", std::nullopt),
+            lang("LANG", value(c.lang));
+        EXPECT_EQ(Culture::CurrentLocale(), c.locale) << c.lcAll << " " << c.lang;
+        EXPECT_EQ(Culture::ToUpper("i"), std::string(c.locale) == "tr_TR" ? "\u0130" : "I") << c.lang;
+    }
 }
 
 TEST(CultureFormatInteger, WritesPlainDigits) {

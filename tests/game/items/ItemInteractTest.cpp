@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Names, ItemInteractNames,
                          ::testing::Values(NameCase{"Box(Clone)", "Box"},
                                            NameCase{"Box(Clone)(Clone)", "Box"},
                                            NameCase{"  Box (Clone) ", "Box"}, NameCase{"Bo(Clone)x", "Box"},
-                                           NameCase{"box(clone)", "box(clone)"}, NameCase{"(Clone)", ""}));
+                                           NameCase{"box(clone)", "box(clone)"}, NameCase{"(Clone)", ""},
+                                           NameCase{"\u00A0Box(Clone)\u2003", "Box"},
+                                           NameCase{"\u3000Gelas Plastik(Clone)\u3000", "Gelas Plastik"}));
 
 struct ThrowCase {
     const char* name;

@@ -102,6 +102,8 @@ TEST_F(CanvasManagerTest, TheCrosshairLabelDropsCloneMarksAndSurroundingBlanks) 
         {"Cetakan(Clone)(Clone)", "Cetakan"},
         {"(Cl(Clone)one)", "(Clone)"},  // one pass, left to right
         {"\tBerikan Es Gabus \n", "Berikan Es Gabus"},
+        {"\u00A0Es Gabus(Clone)\u00A0", "Es Gabus"},  // no-break spaces
+        {"\u2003Cetakan\u3000(Clone)", "Cetakan"},    // em and ideographic spaces
         {"Warna Merah", "Warna Merah"},
         {"", ""},  // clears the label
     };
