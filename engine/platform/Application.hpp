@@ -2,6 +2,7 @@
 // The application as the game sees it: frame pacing, version, data directory, quitting,
 // and the static views of the current world's preferences and random source.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ struct ApplicationState {
     // frame is drawn or presented, and frames are paced to a low idle rate instead.
     bool visible = true;
     std::filesystem::path dataDirectory;
+    // Hands a checked web link to the system; none: the platform's own opener. Tests record.
+    std::function<bool(const std::string& url)> urlOpener;
 };
 
 class Application {
@@ -30,6 +33,16 @@ public:
     // Asks the main loop to end after this frame; the quit notification follows.
     static void Quit();
     static bool quitRequested();
+    // Opens `url` in the system browser without waiting for it. Only an http or https link
+    // (scheme in any case, a host after "://", no control characters or blanks) is passed on,
+    // as one argument and through no shell; anything else is refused with a log line. True
+    // when the opener took the link.
+    static bool OpenURL(std::string_view url);
+    // Whether OpenURL would pass `url` on.
+    static bool IsOpenableUrl(std::string_view url);
+    // The platform's opener: starts xdg-open (open on macOS) with the link as its one
+    // argument; the child is reaped off the main thread. False (logged) when it cannot start.
+    static bool OpenWithSystem(const std::string& url);
     // Whether any network interface besides loopback is up; no request is made.
     static NetworkReachability internetReachability();
 };

@@ -110,9 +110,9 @@ void SaveManager::SaveData() {
     Write(DataGame{game->playerMoney});
 }
 
-void SaveManager::ResetData() {
+bool SaveManager::ResetData() {
     engine::PlayerPrefs::DeleteAll();
-    Write(dataNewGame);
+    return Write(dataNewGame);
 }
 
 bool SaveManager::Write(const DataGame& data) {

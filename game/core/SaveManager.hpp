@@ -30,8 +30,9 @@ public:
     void Initialize();
     // Writes the game manager's money to the save file (nothing without a game manager).
     void SaveData();
-    // Deletes every stored preference and writes the new-game record.
-    void ResetData();
+    // Deletes every stored preference (in memory; the store reaches the disk on its next Save)
+    // and writes the new-game record. False (logged) when the save file could not be written.
+    bool ResetData();
 
     const std::filesystem::path& SavePath() const { return savePath; }
 
