@@ -1,6 +1,7 @@
 #pragma once
 // The shop scene, built in code: every value the game's classes leave to the scene.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Ref.hpp"
 #include "engine/core/World.hpp"
@@ -11,6 +12,9 @@ class GameObject;
 
 struct ShopSceneOptions {
     int32_t startingMoney = 0;  // the new-game record's money
+    std::string versionUrl{};   // the version file checked at start; empty: no check
+    std::string versionLink{};  // the update panel's link
+    std::string feedbackUrl{};  // where a submitted feedback is POSTed; empty: nowhere
 };
 
 // What the builder made, for the app and for tests. Every field is a weak handle.
