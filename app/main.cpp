@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"esgabus - a first-person es gabus shop"};
     bool headless = false;
     bool benchmark = false;
+    bool play = false;
     int frames = -1;
     std::string dataDir;
     std::string screenshot;
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     cli.add_option("--config", configFile,
                    "Online play: the leaderboard service and the version check (TOML)");
     cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file (window only)");
+    cli.add_flag("--play", play, "Start in the shop as if Play had been pressed (no menu, no name panel)");
     cli.add_flag("--benchmark", benchmark, "Print frame-time percentiles and the time to the first frame");
     cli.set_version_flag("--version", ESGABUS_VERSION);
     CLI11_PARSE(cli, argc, argv);
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
     }
     LeaderboardService::Install(world, leaderboard::MakeClient(online, config.dataDirectory), online.boards);
     ShopSceneOptions sceneOptions;
+    sceneOptions.playAtStart = play;
     sceneOptions.versionUrl = online.versionUrl;
     sceneOptions.versionLink = online.versionLink;
     if (online.online()) sceneOptions.feedbackUrl = online.endpoint + "/v1/feedback";

@@ -35,7 +35,6 @@
 #include "game/online/LeaderboardService.hpp"
 #include "game/scene/ShopCustomers.hpp"
 #include "game/scene/ShopScene.hpp"
-#include "game/scene/ShopStartControl.hpp"
 
 namespace {
 
@@ -47,7 +46,6 @@ void BuildShop(engine::World& world) {
     LeaderboardService::Install(world, leaderboard::MakeLocalClient(world.config().dataDirectory),
                                 leaderboard::DefaultBoards());
     world.LoadScene([](engine::World& w) { ShopScene::Build(w); });
-    if (auto* start = world.FindObjectOfType<ShopStartControl>()) start->setEnabled(false);
     world.Step();
 }
 

@@ -5,10 +5,18 @@
 // A screen canvas covers the window. Its units are reference pixels: the canvas is scaled so
 // that `referenceResolution` fits the window, blending the width and height ratios by
 // `matchWidthOrHeight` (0 follows the width, 1 the height), so a layout made for 1920x1080
-// keeps its proportions at any window size. A world canvas is a flat panel in the scene: its
-// own RectTransform gives its size in canvas pixels around its pivot, each pixel is
-// `worldScale` units, and its Transform places it (its forward axis points away from the
-// side it is read from).
+// keeps its proportions at any window size. UseReferenceLayout sets the interface's standard
+// scaling: 1280x720, width and height blended evenly.
+//
+// Touch targets and dp: a dp (density-independent pixel) is 1/160 inch, and controls a finger
+// presses are at least 48 dp across. A phone held sideways is at least 360 dp high (its pixels
+// per dp grow with its density: 720 px at 2 px/dp, 1080 px at 3), so with the standard scaling
+// one dp is at most `kUnitsPerDp` = 2 canvas units on a 16:9 phone, and less on a wider one
+// (the width pulls the scale up). `kMinTouchTarget` (96 units) therefore covers 48 dp on every
+// such phone and tablet; on a desktop the same 96 units are 96 px at 720p and 288 px at 4K. A world canvas is
+// a flat panel in the scene: its own RectTransform gives its size in canvas pixels around its pivot, each
+// pixel is `worldScale` units, and its Transform places it (its forward axis points away from the side it is
+// read from).
 //
 // Units and axes: canvas pixels, x right, y up. Layout of one element in its parent's
 // rectangle (the Unity-style rect rules the scene's values are written for):
@@ -68,6 +76,16 @@ public:
     // Screen canvases are drawn by ascending order, then in the order they were made.
     int sortingOrder = 0;
     float worldScale = 0.001f;  // world units per canvas pixel (world canvases)
+
+    // Canvas units per dp under the standard scaling on a 16:9 phone (see the file comment).
+    static constexpr float kUnitsPerDp = 2;
+    // Smallest side of a control that a finger presses, in canvas units: 48 dp.
+    static constexpr float kMinTouchTarget = 48 * kUnitsPerDp;
+    // The standard scaling of the game's interface: 1280x720, width and height blended evenly.
+    void UseReferenceLayout() {
+        referenceResolution = {1280, 720};
+        matchWidthOrHeight = 0.5f;
+    }
 
     // Window pixels per canvas unit on a screen of `screen` pixels; 1 for a world canvas.
     float ScaleFactor(RenderSize screen) const;

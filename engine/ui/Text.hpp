@@ -9,8 +9,20 @@
 
 namespace engine {
 
-enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                           LowerLeft, LowerCenter, LowerRight };
+// What lies under a label's letters to keep them readable on any background.
+enum class TextEffect { None, Outline, Shadow };
+
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text final : public Graphic {
 public:
@@ -22,7 +34,12 @@ public:
     float fontSize = 24;  // pixels per em
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool richText = true;
-    bool wrap = false;     // wrap at the rectangle's width
+    bool wrap = false;  // wrap at the rectangle's width
+    // An outline on eight sides or a soft shadow below right, `effectDistance` output pixels
+    // out, in `effectColor` (its alpha times the letter's); sizes are unchanged by it.
+    TextEffect effect = TextEffect::None;
+    Color effectColor{0, 0, 0, 0.85f};
+    float effectDistance = 2;
 
     // Width of the longest line and height of all lines, in pixels, without wrapping.
     float preferredWidth() const;

@@ -172,6 +172,14 @@ void UiRenderer::DrawText(const Text& text, const UiRect& rect, const UiAffine& 
                       std::fabs(toOut.axisX.y) < 1e-6f && std::fabs(toOut.axisY.x) < 1e-6f &&
                       std::fabs(toOut.axisY.y - pixelScale_) < 1e-4f;
 
+    // Every glyph's quad first, so that an outline or a shadow is laid under the whole text
+    // before any fill: a neighbour's outline never covers a letter.
+    struct GlyphQuad {
+        Vector2 corners[4];
+        float u0, v0, u1, v1;
+        Color color;
+    };
+    std::vector<GlyphQuad> quads;
     size_t run = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = all.substr(lines[i].begin, lines[i].end - lines[i].begin);
@@ -191,7 +199,13 @@ void UiRenderer::DrawText(const Text& text, const UiRect& rect, const UiAffine& 
             color.a *= alpha;
             if (color.a <= 0) continue;
 
-            Vector2 corners[4];
+            GlyphQuad& q = quads.emplace_back();
+            q.u0 = glyph->u0;
+            q.v0 = glyph->v1;
+            q.u1 = glyph->u1;
+            q.v1 = glyph->v0;
+            q.color = color;
+            Vector2* corners = q.corners;
             if (snap) {
                 Vector2 pen = toOut.Apply({left + placed.x, baseline});
                 pen = {std::round(pen.x), std::round(pen.y)};
@@ -213,10 +227,38 @@ void UiRenderer::DrawText(const Text& text, const UiRect& rect, const UiAffine& 
                 corners[2] = toOut.Apply({x1, y1});
                 corners[3] = toOut.Apply({x0, y1});
             }
-            Quad(out, corners, glyph->u0, glyph->v1, glyph->u1, glyph->v0, color, UiFill::Glyph,
-                 atlas_.texture());
         }
     }
+
+    // The effect: copies of each glyph in the effect colour, moved by whole output pixels. An
+    // outline rings the letter on eight sides; a soft shadow lies below and to the right, its
+    // edge faded by a second, fainter copy further out.
+    struct Offset {
+        Vector2 by;
+        float alpha;
+    };
+    std::vector<Offset> offsets;
+    const float d = std::max(1.0f, text.effectDistance);
+    if (text.effect == TextEffect::Outline) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (dx || dy)
+                    offsets.push_back({{static_cast<float>(dx) * d, static_cast<float>(dy) * d}, 1});
+    } else if (text.effect == TextEffect::Shadow) {
+        offsets.push_back({{d, -d}, 1});
+        offsets.push_back({{d * 1.5f, -d * 1.5f}, 0.45f});
+    }
+    for (const Offset& offset : offsets)
+        for (const GlyphQuad& q : quads) {
+            Color shade = text.effectColor;
+            shade.a *= offset.alpha * q.color.a;  // fades with the letter it lies under
+            if (shade.a <= 0) continue;
+            const Vector2 moved[4] = {q.corners[0] + offset.by, q.corners[1] + offset.by,
+                                      q.corners[2] + offset.by, q.corners[3] + offset.by};
+            Quad(out, moved, q.u0, q.v0, q.u1, q.v1, shade, UiFill::Glyph, atlas_.texture());
+        }
+    for (const GlyphQuad& q : quads)
+        Quad(out, q.corners, q.u0, q.v0, q.u1, q.v1, q.color, UiFill::Glyph, atlas_.texture());
 }
 
 void UiRenderer::Quad(UiDrawList& out, const Vector2 (&corners)[4], float u0, float v0, float u1, float v1,

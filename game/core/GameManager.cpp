@@ -29,6 +29,7 @@ void GameManager::PlayGame() {
 }
 
 void GameManager::CustomerServed(NpcCustomer& npcCustomer, bool orderCorrect) {
+    if (ordersServed < std::numeric_limits<int32_t>::max()) ++ordersServed;
     if (QueueManager* queue = queueManager.get()) queue->NpcQuit(npcCustomer);
     if (orderCorrect) {
         if (SoundManager* sound = SoundManager::Instance.get()) sound->PlaySFX("GetMoney", false, 1);

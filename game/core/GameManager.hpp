@@ -17,6 +17,8 @@ public:
     static engine::Ref<GameManager> Instance;
 
     int32_t playerMoney = 0;
+    // Orders served since the scene began, right or wrong (the key hint stays until the first).
+    int32_t ordersServed = 0;
     engine::Ref<engine::GameObject> player;
     engine::Ref<CanvasManager> canvasManager;
     engine::Ref<NpcManager> npcManager;

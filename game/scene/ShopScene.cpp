@@ -8,10 +8,10 @@
 #include "engine/render/VirtualCamera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
-#include "engine/ui/VerticalLayoutGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/VerticalLayoutGroup.hpp"
 #include "game/core/CoreManager.hpp"
 #include "game/core/DataBaseManager.hpp"
 #include "game/core/GameInitializer.hpp"
@@ -28,11 +28,13 @@
 #include "game/player/PlayerLook.hpp"
 #include "game/player/TouchField.hpp"
 #include "game/scene/SceneSound.hpp"
+#include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopCustomers.hpp"
+#include "game/scene/ShopMenu.hpp"
 #include "game/scene/ShopRoom.hpp"
 #include "game/scene/ShopStations.hpp"
-#include "game/ui/OnScreenKey.hpp"
 #include "game/ui/CanvasManager.hpp"
+#include "game/ui/OnScreenKey.hpp"
 #include "game/ui/PanelNotification.hpp"
 
 using engine::Color;
@@ -48,32 +50,11 @@ namespace {
 
 // Layer colours: the 3D material and the interface tint of each ItemColor, in order.
 constexpr uint32_t kMaterialColors[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0x8E24AA, 0xF06292};
-constexpr uint32_t kInterfaceColors[] = {0xEF5350, 0x66BB6A, 0x42A5F5, 0xFFEE58, 0xAB47BC, 0xF48FB1};
 
 GameObject& Point(World& world, const char* name, Transform* parent, const Vector3& position) {
     GameObject& go = world.CreateObject(name, parent);
     go.transform().setPosition(position);
     return go;
-}
-
-RectTransform& UiRect(GameObject& go, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
-    auto& rect = go.AddComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.pivot = pivot;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return rect;
-}
-
-Text& Label(World& world, const char* name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 position,
-            Vector2 size, float fontSize, engine::TextAlignment alignment, std::string initial) {
-    GameObject& go = world.CreateObject(name, parent);
-    UiRect(go, anchor, pivot, position, size);
-    auto& text = go.AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.alignment = alignment;
-    text.setText(std::move(initial));
-    return text;
 }
 
 // A row of the leaderboard board: background, rank, name and score.
@@ -87,18 +68,19 @@ engine::Prefab<ItemRank> RankRowPrefab() {
                 row.background = background;
                 row.listColor = {Color::FromHex(0xB3E5FC), Color::FromHex(0xFFD54F), Color::FromHex(0xE0E0E0),
                                  Color::FromHex(0xD7A86E)};
-                row.textRank = Label(world, "Rank", &root.transform(), {0, 0.5f}, {0, 0.5f}, {20, 0}, {120, 44}, 30,
-                                     engine::TextAlignment::MiddleLeft, "");
-                row.textName = Label(world, "Name", &root.transform(), {0, 0.5f}, {0, 0.5f}, {160, 0}, {800, 44}, 30,
-                                     engine::TextAlignment::MiddleLeft, "");
-                row.textScore = Label(world, "Score", &root.transform(), {1, 0.5f}, {1, 0.5f}, {-20, 0}, {500, 44}, 30,
-                                      engine::TextAlignment::MiddleRight, "");
+                row.textRank = Label(world, "Rank", &root.transform(), {0, 0.5f}, {0, 0.5f}, {20, 0},
+                                     {120, 44}, 30, engine::TextAlignment::MiddleLeft, "");
+                row.textName = Label(world, "Name", &root.transform(), {0, 0.5f}, {0, 0.5f}, {160, 0},
+                                     {800, 44}, 30, engine::TextAlignment::MiddleLeft, "");
+                row.textScore = Label(world, "Score", &root.transform(), {1, 0.5f}, {1, 0.5f}, {-20, 0},
+                                      {500, 44}, 30, engine::TextAlignment::MiddleRight, "");
                 return row;
             }};
 }
 
 // A round on-screen key bottom right that holds `key` while pressed (touch screens only).
-void AddOnScreenKey(World& world, Transform& hud, const char* label, const char* key, Vector2 fromBottomRight) {
+void AddOnScreenKey(World& world, Transform& hud, const char* label, const char* key,
+                    Vector2 fromBottomRight) {
     GameObject& button = world.CreateObject(std::string("Key ") + label, &hud);
     UiRect(button, {1, 0}, {0.5f, 0.5f}, fromBottomRight, {170, 170});
     auto& image = button.AddComponent<engine::Image>();
@@ -116,7 +98,7 @@ void AddPlayer(World& world, ShopScene& scene) {
     scene.player = player;
     player.AddComponent<PlayerInput>();
     auto& interaction = player.AddComponent<PlayerInteraction>();
-    interaction.playerCanControl = true;
+    interaction.playerCanControl = false;  // until Play in the main menu
     interaction.interactRange = 2;
     interaction.delayInteract = 0.25f;
     GameObject& eye = Point(world, "Orientation", &player.transform(), {0, 1.6f, -2.6f});
@@ -143,8 +125,9 @@ void AddPlayer(World& world, ShopScene& scene) {
     GameObject& hand = world.CreateObject("HandRight", &hold.transform());
     hand.transform().setLocalPosition({0.0f, -0.03f, 0.0f});
     hand.transform().setLocalEulerAngles({-10, 0, 0});
-    hand.AddComponent<engine::MeshRenderer>(engine::Mesh::Capsule(0.035f, 0.16f),
-                                            std::make_shared<engine::Material>("Skin", Color::FromHex(0xE0AC69)));
+    hand.AddComponent<engine::MeshRenderer>(
+        engine::Mesh::Capsule(0.035f, 0.16f),
+        std::make_shared<engine::Material>("Skin", Color::FromHex(0xE0AC69)));
     interaction.objectHandRight = hand;
 
     auto& controller = player.AddComponent<PlayerController>();
@@ -203,7 +186,8 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     const float slotX[] = {0, -0.8f, 0.8f};
     for (size_t i = 0; i < std::size(slotX); ++i) {
         std::string name = "QueuePos" + std::to_string(i);
-        queue.listQueueNpc.push_back({Point(world, name.c_str(), &customers.transform(), {slotX[i], 0, -1.0f}).transform(), {}});
+        queue.listQueueNpc.push_back(
+            {Point(world, name.c_str(), &customers.transform(), {slotX[i], 0, -1.0f}).transform(), {}});
     }
     game.queueManager = queue;
     AddShopCustomers(world, spawner);
@@ -218,20 +202,26 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     lookArea.AddComponent<RectTransform>().Stretch();
     lookArea.AddComponent<engine::Image>().color = Color::clear();
     lookArea.AddComponent<TouchField>();
-    GameObject& dot = world.CreateObject("Crosshair", &hud.transform());
-    UiRect(dot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
-    auto& dotImage = dot.AddComponent<engine::Image>();
-    dotImage.color = Color(1, 1, 1, 0.9f);
-    dotImage.rounded = true;
-    dotImage.raycastTarget = false;
+    // The crosshair: a white dot in a dark ring, seen on the light counter and on dark wood.
+    engine::Image& ring = Block(world, "Crosshair", hud.transform(), {0.5f, 0.5f}, {0, 0}, {16, 16},
+                                Color(0.05f, 0.05f, 0.05f, 0.8f));
+    Block(world, "Dot", ring.transform(), {0.5f, 0.5f}, {0, 0}, {8, 8}, Color::white());
     auto& canvas = hud.AddComponent<CanvasManager>();
-    canvas.textMoney = Label(world, "TextMoney", &hud.transform(), {0, 1}, {0, 1}, {40, -30}, {600, 70}, 48,
-                             engine::TextAlignment::MiddleLeft, "Rp0");
-    canvas.textCrosshair = Label(world, "TextCrosshair", &hud.transform(), {0.5f, 0.5f}, {0.5f, 1}, {0, -24},
-                                 {900, 50}, 30, engine::TextAlignment::UpperCenter, "");
+    Text& moneyText = Label(world, "TextMoney", &hud.transform(), {0, 1}, {0, 1}, {260, -57}, {600, 70}, 48,
+                            engine::TextAlignment::MiddleLeft, "Rp0");
+    moneyText.effect = engine::TextEffect::Outline;
+    canvas.textMoney = moneyText;
+    Text& crosshairText = Label(world, "TextCrosshair", &hud.transform(), {0.5f, 0.5f}, {0.5f, 1}, {0, -24},
+                                {900, 50}, 30, engine::TextAlignment::UpperCenter, "");
+    // White letters in a dark outline read on the light counter as on the dark floor.
+    crosshairText.effect = engine::TextEffect::Outline;
+    canvas.textCrosshair = crosshairText;
     game.canvasManager = canvas;
     AddOnScreenKey(world, hud.transform(), "E", "e", {-150, 170});
     AddOnScreenKey(world, hud.transform(), "F", "f", {-150, 370});
+
+    // The dialog sits on the core canvas under the toasts, which are made after it.
+    AddShopDialog(world, core, coreCanvas.transform());
 
     // The toast box rests at scale 0 until the first toast.
     GameObject& toastRoot = world.CreateObject("PanelNotification", &coreCanvas.transform());
@@ -245,8 +235,8 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     boxImage.raycastTarget = false;
     box.transform().setLocalScale(Vector3::zero());
     toast.rectTransform = boxRect;
-    toast.textMessage = Label(world, "Message", &box.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 70}, 34,
-                              engine::TextAlignment::MiddleCenter, "");
+    toast.textMessage = Label(world, "Message", &box.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                              {1200, 70}, 34, engine::TextAlignment::MiddleCenter, "");
     toast.widthOffset = 60;
     toast.maxWidth = 1100;
     core.panelNotification = toast;
@@ -280,5 +270,6 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     noData.SetActive(false);
     papan.panelNoData = noData;
 
+    AddShopMenu(world, scene, core, canvas, options.playAtStart);
     return scene;
 }

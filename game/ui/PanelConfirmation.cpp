@@ -1,5 +1,8 @@
 #include "game/ui/PanelConfirmation.hpp"
 
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Text.hpp"
 
 void PanelConfirmation::SetInformation(const std::string& title, const std::string& desc) {
@@ -7,6 +10,8 @@ void PanelConfirmation::SetInformation(const std::string& title, const std::stri
     OpenPanel();
     if (engine::Text* label = textTitle.get()) label->setText(title);
     if (engine::Text* label = textDescription.get()) label->setText(desc);
+    if (engine::Button* confirm = buttonConfirm.get())
+        engine::EventSystem::Of(world()).SetSelectedGameObject(&confirm->gameObject());
 }
 
 void PanelConfirmation::SetAction(Action action) { onConfirmation = std::move(action); }

@@ -9,8 +9,9 @@
 #include "game/ui/PanelAnimation.hpp"
 
 namespace engine {
+class Button;
 class Text;
-}
+}  // namespace engine
 
 class PanelConfirmation : public PanelAnimation {
 public:
@@ -23,6 +24,8 @@ public:
     // Scene values.
     engine::Ref<engine::Text> textTitle;
     engine::Ref<engine::Text> textDescription;
+    // The confirm control: selected when the dialog opens, so that Enter confirms.
+    engine::Ref<engine::Button> buttonConfirm;
 
     // Opens the dialog with these texts and no pending action (an earlier one is dropped).
     void SetInformation(const std::string& title, const std::string& desc);

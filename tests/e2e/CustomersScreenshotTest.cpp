@@ -120,12 +120,12 @@ TEST(CustomersScreenshot, WaitingCustomersShowTheirOrderBubblesAboveTheCounter) 
 
     // Soon after the start: the first customer is on its way in, nobody waits yet.
     const auto early = dir.Path() / "early.png";
-    ASSERT_EQ(RunGame({"--frames", "20", "--seed", "7", "--data-dir", (dir.Path() / "a").string(),
+    ASSERT_EQ(RunGame({"--play", "--frames", "20", "--seed", "7", "--data-dir", (dir.Path() / "a").string(),
                        "--screenshot", early.string()}),
               0);
     // Some seconds later (the frames are paced, and each walk in takes about six seconds).
     const auto late = dir.Path() / "late.png";
-    ASSERT_EQ(RunGame({"--frames", "1500", "--seed", "7", "--data-dir", (dir.Path() / "b").string(),
+    ASSERT_EQ(RunGame({"--play", "--frames", "1500", "--seed", "7", "--data-dir", (dir.Path() / "b").string(),
                        "--screenshot", late.string()}),
               0);
 

@@ -25,13 +25,11 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "support/ScopedEnv.hpp"
 #include "support/TempDirectory.hpp"
 
 namespace {
 
 using engine::Color;
-using testing_support::ScopedEnv;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -49,7 +47,7 @@ Rgb ToRgb(const Color& c) {
 class RenderPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+        ASSERT_TRUE(screen.xvfb.ok()) << screen.xvfb.error();
         std::string error;
         const e2e::GlWorld opened = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
         ASSERT_TRUE(opened.render) << error;
@@ -100,11 +98,7 @@ protected:
 
     const Color kClear{0.1f, 0.1f, 0.3f};
 
-    e2e::XvfbServer xvfb{kWidth, kHeight};
-    ScopedEnv display{"DISPLAY", xvfb.displayName()};
-    ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
-    ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
-    ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
+    e2e::XvfbDisplay screen{kWidth, kHeight};
     testing_support::TempDirectory dir;
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::World> world;

@@ -47,7 +47,7 @@ constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 class ShopLoop : public game_testing::ShopTestWorld {
 protected:
     void SetUp() override {
-        BuildShop();
+        BuildShopAndPlay();
         Frame();
         game = GameManager::Instance.get();
         ASSERT_NE(game, nullptr);

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ScopedEnv.hpp"
+
 extern char** environ;
 
 namespace e2e {
@@ -109,6 +111,18 @@ private:
     pid_t pid_ = -1;
     int display_ = -1;
     std::string error_;
+};
+
+// A private display of `width` x `height` made the one SDL opens its windows on, with Mesa's
+// software OpenGL, for the life of the object: what every windowed test sets up first.
+struct XvfbDisplay {
+    XvfbDisplay(int width, int height) : xvfb(width, height), display("DISPLAY", xvfb.displayName()) {}
+
+    XvfbServer xvfb;
+    testing_support::ScopedEnv display;
+    testing_support::ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
+    testing_support::ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
+    testing_support::ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
 };
 
 }  // namespace e2e

@@ -13,7 +13,10 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "game/online/LeaderboardService.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/scene/ShopMenuControl.hpp"
 #include "game/scene/ShopScene.hpp"
+#include "game/ui/MainMenuManager.hpp"
 #include "support/TempDirectory.hpp"
 
 namespace game_testing {
@@ -32,6 +35,20 @@ protected:
 
     void BuildShop(ShopSceneOptions options = {}) {
         world.LoadScene([&](engine::World& w) { scene = ShopScene::Build(w, options); });
+    }
+    // The shop as a player has it once past the menu, but without customers: neither the menu
+    // nor the name panel opens (so game time runs) and the player has control. For the shop's
+    // own mechanics.
+    void BuildShopInPlay(ShopSceneOptions options = {}) {
+        BuildShop(options);
+        if (auto* menu = world.FindObjectOfType<ShopMenuControl>(true)) menu->setEnabled(false);
+        if (auto* names = world.FindObjectOfType<MainMenuManager>(true)) names->setEnabled(false);
+        if (auto* player = PlayerController::Instance.get()) player->SetPlayerCanControl(true);
+    }
+    // The shop as if Play had been pressed in its first frame: customers come, the player acts.
+    void BuildShopAndPlay(ShopSceneOptions options = {}) {
+        options.playAtStart = true;
+        BuildShop(options);
     }
     void Frames(int count, double delta = kFrame) { world.RunFrames(count, delta); }
     std::filesystem::path SavePath() const { return dataDir.Path() / "save.json"; }

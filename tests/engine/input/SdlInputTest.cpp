@@ -2,6 +2,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/EngineTestWorld.hpp"
 #include "engine/input/InputSystem.hpp"
 
@@ -55,6 +59,48 @@ TEST_F(SdlInputTest, KeysByScancodeWithRepeatsIgnored) {
     KeyEvent(SDL_KEYUP, SDL_SCANCODE_E);
     KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, 1);  // a late auto-repeat must not press it again
     EXPECT_FALSE(input.keyboard().key("e")->isPressed());
+}
+
+TEST_F(SdlInputTest, TextInputAndKeyRepeatsBecomeTypingInOrder) {
+    auto text = [this](Uint32 type, const char* utf8) {
+        SDL_Event e{};
+        e.type = type;
+        std::strncpy(type == SDL_TEXTINPUT ? e.text.text : e.edit.text, utf8,
+                     SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
+        Feed(e);
+    };
+    text(SDL_TEXTEDITING, "\u304B");  // an input method composing
+    text(SDL_TEXTINPUT, "\u015A");
+    KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+    KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, 1);
+    text(SDL_TEXTINPUT, "\U0001F600");
+    KeyEvent(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+    KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, 1);  // after the release: no more repeats
+    // An array filled to its end without a terminator is read to its end, never past it.
+    SDL_Event full{};
+    full.type = SDL_TEXTINPUT;
+    std::memset(full.text.text, 'a', sizeof full.text.text);
+    Feed(full);
+    Frames(1);
+    using Typed = engine::Keyboard::Typed;
+    const std::vector<Typed> expected = {{"\u015A", ""},
+                                         {"", "backspace"},
+                                         {"", "backspace"},
+                                         {"\U0001F600", ""},
+                                         {std::string(sizeof full.text.text, 'a'), ""}};
+    EXPECT_EQ(input.keyboard().typed(), expected);
+    EXPECT_EQ(input.keyboard().composition(), "\u304B");
+    Frames(1);
+    EXPECT_TRUE(input.keyboard().typed().empty()) << "typing lasts one frame";
+}
+
+TEST_F(SdlInputTest, WithoutAWindowTheClipboardAndTextInputAreTheInputSystemsOwn) {
+    EXPECT_EQ(input.GetClipboardText(), "");
+    input.SetClipboardText("Budi");
+    EXPECT_EQ(input.GetClipboardText(), "Budi");
+    EXPECT_FALSE(input.textInputActive());
+    input.SetTextInputActive(true);
+    EXPECT_TRUE(input.textInputActive());
 }
 
 TEST_F(SdlInputTest, MouseYIsTurnedUpward) {

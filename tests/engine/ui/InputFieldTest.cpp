@@ -73,7 +73,7 @@ protected:
 TEST_F(InputFieldTest, TypedTextInAnyScriptArrivesWholeAndBackspaceTakesOneCharacter) {
     Focus();
     ASSERT_TRUE(field->isFocused());
-    Type({"\u015A", "r", "i", " ", "\U0001F600"});  // Śri 😀: the emoji is not in the font
+    Type({"\u015A", "r", "i", " ", "\U0001F600"});  // Śri 😀
     EXPECT_EQ(field->text(), "\u015Ari \U0001F600");
     EXPECT_EQ(text->text(), "\u015Ari \U0001F600");
     EXPECT_EQ(changes.size(), 5u);
@@ -268,7 +268,7 @@ TEST_F(InputFieldTest, CodeWritesTellOnlyChangesAndNotInteractableItTakesNoFocus
 
 TEST_F(InputFieldTest, WhatTheFontLacksIsDrawnAsABoxBesideTheRest) {
     Focus();
-    Type({"\u015Ari \U0001F600"});
+    Type({"\u015Ari \U0001F600\U0001F370"});  // DejaVu Sans lacks the cake
     engine::GlyphAtlas atlas;
     engine::UiRenderer renderer(atlas);
     engine::UiDrawList list;
@@ -276,7 +276,7 @@ TEST_F(InputFieldTest, WhatTheFontLacksIsDrawnAsABoxBesideTheRest) {
     int glyphs = 0;
     for (size_t v = 0; v < list.vertices.size(); v += 4)
         if (list.vertices[v].fill == static_cast<float>(engine::UiFill::Glyph)) ++glyphs;
-    EXPECT_EQ(glyphs, 4) << "\u015A, r, i and the emoji's box; the space has no ink";
+    EXPECT_EQ(glyphs, 5) << "\u015A, r, i, the emoji and the cake's box; the space has no ink";
 }
 
 }  // namespace

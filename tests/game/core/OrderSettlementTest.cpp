@@ -13,7 +13,6 @@
 #include "game/core/CoreManager.hpp"
 #include "game/core/CoreTestFiles.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/scene/ShopStartControl.hpp"
 #include "game/customers/NpcCustomer.hpp"
 #include "game/customers/NpcManager.hpp"
 #include "game/customers/QueueManager.hpp"
@@ -30,8 +29,7 @@ protected:
     void SetUp() override {
         WriteBytes(SavePath(), SaveText(5000));
         BuildShop();
-        // These tests place their own customers; the scene's start control would spawn more.
-        world.FindObjectOfType<ShopStartControl>()->setEnabled(false);
+        // These tests place their own customers; nothing spawns before Play in the menu.
         Frames(3);
         ASSERT_EQ(Game().playerMoney, 5000);
         audio->ClearRecord();

@@ -14,7 +14,6 @@
 #include "game/customers/NpcCustomer.hpp"
 #include "game/customers/NpcManager.hpp"
 #include "game/customers/QueueManager.hpp"
-#include "game/scene/ShopStartControl.hpp"
 
 namespace customers_testing {
 
@@ -29,8 +28,7 @@ inline constexpr Vector3 kPlayer{0, 0, -2.6f};
 class CustomerTestWorld : public game_testing::ShopTestWorld {
 protected:
     void SetUp() override {
-        BuildShop();
-        world.FindObjectOfType<ShopStartControl>()->setEnabled(false);
+        BuildShopInPlay();
         Frames(1);
         game = GameManager::Instance.get();
         ASSERT_NE(game, nullptr);

@@ -231,7 +231,7 @@ protected:
     };
 
     void SetUp() override {
-        BuildShop();
+        BuildShopInPlay();
         watcher = &world.CreateObject("Watcher").AddComponent<PressWatcher>();
     }
     void Frame() { Frames(1); }

@@ -26,7 +26,7 @@ const int kPop = TicksFor(0.25);  // the default pop-in and shrink, in frames
 class PanelNotificationTest : public game_testing::ShopTestWorld {
 protected:
     void SetUp() override {
-        BuildShop();
+        BuildShopInPlay();
         Frames(5);
         ASSERT_TRUE(CoreManager::Instance);
         toast = CoreManager::Instance->panelNotification.get();
