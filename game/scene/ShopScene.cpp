@@ -31,6 +31,7 @@
 #include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopCustomers.hpp"
 #include "game/scene/ShopMenu.hpp"
+#include "game/scene/ShopOnline.hpp"
 #include "game/scene/ShopRoom.hpp"
 #include "game/scene/ShopStations.hpp"
 #include "game/ui/CanvasManager.hpp"
@@ -271,5 +272,6 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     papan.panelNoData = noData;
 
     AddShopMenu(world, scene, core, canvas, options.playAtStart);
+    AddShopOnline(world, scene, options);
     return scene;
 }
