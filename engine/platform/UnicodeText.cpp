@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 
@@ -60,6 +61,24 @@ UChar32 DecodeAt(std::string_view utf8, size_t& at) {
     return c;
 }
 
+// Bytes and number of the first `count` characters (all of them when there are fewer), in
+// one walk of one iterator.
+std::pair<size_t, size_t> CharacterPrefixCount(std::string_view utf8, size_t count) {
+    size_t at = 0, walked = 0;
+    Characters characters(utf8);
+    icu::BreakIterator* it = characters.get();
+    while (walked < count && at < utf8.size()) {
+        if (it) {
+            const int32_t next = it->following(static_cast<int32_t>(at));
+            at = next == icu::BreakIterator::DONE ? utf8.size() : static_cast<size_t>(next);
+        } else {
+            DecodeAt(utf8, at);
+        }
+        ++walked;
+    }
+    return {at, walked};
+}
+
 }  // namespace
 
 size_t NextCharacter(std::string_view utf8, size_t at) {
@@ -101,15 +120,11 @@ size_t CharacterStart(std::string_view utf8, size_t at) {
 }
 
 size_t CountCharacters(std::string_view utf8) {
-    size_t count = 0;
-    for (size_t at = 0; at < utf8.size(); at = NextCharacter(utf8, at)) ++count;
-    return count;
+    return CharacterPrefixCount(utf8, static_cast<size_t>(-1)).second;
 }
 
 size_t CharacterPrefix(std::string_view utf8, size_t count) {
-    size_t at = 0;
-    for (size_t i = 0; i < count && at < utf8.size(); ++i) at = NextCharacter(utf8, at);
-    return at;
+    return CharacterPrefixCount(utf8, count).first;
 }
 
 std::string TrimWhiteSpace(std::string_view utf8) {

@@ -145,6 +145,13 @@ void EventSystem::ReadKeyboard() {
         Cancel();
 }
 
+bool EventSystem::selectionOwnsSubmitAndCancel() const {
+    GameObject* selected = selected_.get();
+    if (!selected || !selected->activeInHierarchy()) return false;
+    auto* reader = dynamic_cast<IUpdateSelectedHandler*>(FindOn<IUpdateSelectedHandler>(selected));
+    return reader && reader->ownsSubmitAndCancel();
+}
+
 void EventSystem::Submit() {
     if (auto* handler = FindOn<ISubmitHandler>(selected_.get()))
         dynamic_cast<ISubmitHandler*>(handler)->OnSubmit();

@@ -139,6 +139,10 @@ public:
     void Submit();
     void Cancel();
 
+    // True while the selection reads Enter and Escape itself (a focused text field): key
+    // bindings of the game (Escape for the menu) should then leave those keys to it.
+    bool selectionOwnsSubmitAndCancel() const;
+
     // The selected object, or null. Selecting another deselects the last one first.
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* object);

@@ -153,18 +153,22 @@ void InputField::OnPointerDown(const PointerEventData& eventData) {
     const Vector2 d = eventData.position - c[0];
     const float width = std::sqrt(length2) / canvas->ScaleFactor(EventSystem::Of(world()).screenSize());
     const float x = (d.x * across.x + d.y * across.y) / length2 * width;
-    const float total = font->MeasureWidth(text_, label->fontSize);
+    // The characters shown are those of the visible part, which begins at drawStart_ (no
+    // input method is composing while the player clicks).
+    const std::string_view visible = label->text();
+    const size_t first = std::min(drawStart_, text_.size());
+    const float total = font->MeasureWidth(visible, label->fontSize);
     const int horizontal = static_cast<int>(label->alignment) % 3;
     const float left = horizontal == 0 ? 0 : horizontal == 1 ? (width - total) * 0.5f : width - total;
-    size_t best = 0;
+    size_t best = first;
     float bestDistance = std::fabs(left - x);
-    for (size_t at = 0; at < text_.size();) {
-        at = UnicodeText::NextCharacter(text_, at);
+    for (size_t at = 0; at < visible.size();) {
+        at = UnicodeText::NextCharacter(visible, at);
         const float distance =
-            std::fabs(left + font->MeasureWidth(std::string_view(text_).substr(0, at), label->fontSize) - x);
+            std::fabs(left + font->MeasureWidth(visible.substr(0, at), label->fontSize) - x);
         if (distance < bestDistance) {
             bestDistance = distance;
-            best = at;
+            best = first + at;
         }
     }
     caret_ = best;
@@ -237,27 +241,58 @@ void InputField::EnsureCaret() {
 }
 
 void InputField::Refresh() {
-    // What is shown: the text with what an input method is composing at the caret.
-    const std::string shown = text_.substr(0, caret_) + composition_ + text_.substr(caret_);
-    if (Text* label = textComponent.get()) {
-        label->richText = false;  // typed "<color=...>" is text, not markup
-        label->setText(shown);
-    }
-    if (Text* hint = placeholder.get()) hint->setEnabled(shown.empty());
-
     Text* label = textComponent.get();
     if (focused_) EnsureCaret();
     Image* caret = caretImage_.get();
-    if (!caret) return;
-    caret->setEnabled(caretVisible());
-    caret->color = caretColor;
+    if (caret) {
+        caret->setEnabled(caretVisible());
+        caret->color = caretColor;
+    }
+    // What is shown: the text with what an input method is composing at the caret. The rest
+    // is laid out again only when that or the caret changed (the blink alone changes neither).
+    std::string shown = text_.substr(0, caret_) + composition_ + text_.substr(caret_);
+    const size_t at = caret_ + composition_.size();
+    if (Text* hint = placeholder.get()) hint->setEnabled(shown.empty());
+    if (!label) return;
     const std::shared_ptr<const Font> font = Font::Default();
-    RectTransform* rect = caret->GetComponent<RectTransform>();
-    if (!font || !rect || !label) return;
     const float size = label->fontSize;
-    const float before =
-        font->MeasureWidth(std::string_view(shown).substr(0, caret_ + composition_.size()), size);
-    const float total = font->MeasureWidth(shown, size);
+    UiRect own;
+    UiAffine toScreen;
+    const bool measured =
+        font &&
+        Canvas::GetScreenFrame(label->gameObject(), EventSystem::Of(world()).screenSize(), own, toScreen);
+    const float room = measured ? std::fabs(own.width) : 0;
+    if (shown == laidOut_ && at == laidOutCaret_ && room == laidOutRoom_ && size == laidOutSize_ &&
+        label->text() == shownPart_)
+        return;
+    laidOut_ = shown;
+    laidOutCaret_ = at;
+    laidOutRoom_ = room;
+    laidOutSize_ = size;
+
+    // Text wider than the label shows the part around the caret: it starts where it started
+    // before unless the caret left it on either side (the way one-line fields scroll).
+    const auto width = [&](size_t from, size_t to) {
+        return font->MeasureWidth(std::string_view(shown).substr(from, to - from), size);
+    };
+    size_t start = 0, end = shown.size();
+    if (measured && room > 0 && width(0, shown.size()) > room) {
+        start = std::min(UnicodeText::CharacterStart(shown, drawStart_), at);
+        while (start < at && width(start, at) > room) start = UnicodeText::NextCharacter(shown, start);
+        end = at;
+        for (size_t next;
+             end < shown.size() && width(start, next = UnicodeText::NextCharacter(shown, end)) <= room;)
+            end = next;
+    }
+    drawStart_ = start;
+    shownPart_ = shown.substr(start, end - start);
+    label->richText = false;  // typed "<color=...>" is text, not markup
+    label->setText(shownPart_);
+
+    RectTransform* rect = caret ? caret->GetComponent<RectTransform>() : nullptr;
+    if (!font || !rect) return;
+    const float before = width(start, at);
+    const float total = width(start, end);
     const int horizontal = static_cast<int>(label->alignment) % 3;  // left, centre, right
     const int vertical = static_cast<int>(label->alignment) / 3;    // upper, middle, lower
     const float anchorX = horizontal * 0.5f, anchorY = 1 - vertical * 0.5f;

@@ -13,7 +13,8 @@
 //
 // The field draws through two labels set in the scene: `textComponent` shows the text (as
 // plain text, never rich-text markup) and `placeholder` is shown while the text is empty.
-// The caret is a child image of the text label, made by the field.
+// The caret is a child image of the text label, made by the field. Text wider than the label
+// shows the part of it around the caret, scrolling as the caret moves.
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,13 @@ private:
     double blinkStart_ = 0;    // unscaled time the caret last turned on (focus, a key, typing)
     std::string composition_;  // text being composed by an input method, not yet typed
     Ref<Image> caretImage_;
+    // The layout last made: the text with any composition, the caret in it, the label's
+    // width and font size, the part of the text the label shows (a field narrower than its
+    // text shows the part around the caret) and where that part starts.
+    std::string laidOut_, shownPart_;
+    size_t laidOutCaret_ = static_cast<size_t>(-1);
+    float laidOutRoom_ = -1, laidOutSize_ = -1;
+    size_t drawStart_ = 0;
 };
 
 }  // namespace engine

@@ -85,11 +85,13 @@ void AddOnScreenKey(World& world, Transform& hud, const char* label, const char*
     GameObject& button = world.CreateObject(std::string("Key ") + label, &hud);
     UiRect(button, {1, 0}, {0.5f, 0.5f}, fromBottomRight, {170, 170});
     auto& image = button.AddComponent<engine::Image>();
-    image.color = Color(1, 1, 1, 0.35f);
+    // Dark glass with an outlined letter: readable over the light counter and the dark floor.
+    image.color = Color(0.1f, 0.1f, 0.1f, 0.6f);
     image.rounded = true;
     button.AddComponent<OnScreenKey>().key = key;
     Label(world, "Label", &button.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {170, 170}, 72,
-          engine::TextAlignment::MiddleCenter, label);
+          engine::TextAlignment::MiddleCenter, label)
+        .effect = engine::TextEffect::Outline;
 }
 
 // The player behind the counter: the look on the camera holder, which follows the eye

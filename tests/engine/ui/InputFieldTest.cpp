@@ -160,8 +160,10 @@ TEST_F(InputFieldTest, PasteDropsLineBreaksAndControlsAndGoesInAtTheCaret) {
 TEST_F(InputFieldTest, EnterSubmitsAndEscapeLeavesWithoutReachingTheGame) {
     int cancels = 0;
     kit.events().onCancel.AddListener([&cancels] { ++cancels; });
+    EXPECT_FALSE(kit.events().selectionOwnsSubmitAndCancel());
     Focus();
     EXPECT_TRUE(kit.input().textInputActive()) << "the on-screen keyboard is wanted while focused";
+    EXPECT_TRUE(kit.events().selectionOwnsSubmitAndCancel()) << "the game's Escape binding must hold back";
     Type({"  Budi  "});
     kit.Tap("enter");
     EXPECT_EQ(said, (std::vector<std::string>{"submit   Budi  ", "end   Budi  "}));
@@ -175,6 +177,7 @@ TEST_F(InputFieldTest, EnterSubmitsAndEscapeLeavesWithoutReachingTheGame) {
     kit.Tap("escape");
     EXPECT_EQ(said, (std::vector<std::string>{"end   Budi  "}));
     EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(kit.events().selectionOwnsSubmitAndCancel());
     EXPECT_EQ(cancels, 0) << "the Escape that leaves the field closes no panel";
     kit.Tap("escape");
     EXPECT_EQ(cancels, 1);
@@ -233,6 +236,34 @@ TEST_F(InputFieldTest, TheCaretBlinksInRealTimeAndFollowsTheText) {
     EXPECT_EQ(field->caretPosition(), 0u);
     kit.Click({100, 100});
     EXPECT_FALSE(Caret()->enabled());
+}
+
+TEST_F(InputFieldTest, TextWiderThanTheFieldShowsThePartAroundTheCaret) {
+    field->GetComponent<engine::RectTransform>()->sizeDelta = {200, 60};
+    Focus();
+    const std::string longText = "Selamat Bermain, Budi Santoso dari Jakarta";
+    Type({longText});
+    const float room = 200;
+    auto shownWidth = [&] { return text->preferredWidth(); };
+    EXPECT_EQ(field->text(), longText);
+    EXPECT_LE(shownWidth(), room);
+    EXPECT_EQ(longText.substr(longText.size() - text->text().size()), text->text())
+        << "the end, where the caret is";
+    EXPECT_LE(CaretX(), kit.Centre(field->gameObject()).x + 100 + 1) << "the caret stays inside the field";
+    kit.Tap("home");
+    EXPECT_EQ(longText.rfind(text->text(), 0), 0u) << "the beginning, after Home";
+    EXPECT_LE(shownWidth(), room);
+    EXPECT_NEAR(CaretX(), kit.Centre(field->gameObject()).x - 100, 1);
+    // Moving right within the part shown keeps it where it is.
+    const std::string part = text->text();
+    kit.Tap("rightArrow");
+    EXPECT_EQ(text->text(), part);
+    // A click lands on the character shown under it.
+    kit.Tap("end");
+    kit.Click({kit.Centre(field->gameObject()).x + 99, 540});
+    EXPECT_EQ(field->caretPosition(), longText.size());
+    kit.Tap("backspace");
+    EXPECT_EQ(field->text(), longText.substr(0, longText.size() - 1));
 }
 
 TEST_F(InputFieldTest, ThePlaceholderShowsOnlyWhileTheFieldIsEmpty) {
