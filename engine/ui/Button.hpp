@@ -19,6 +19,7 @@ public:
     }
 
     void OnSelect() override {}
+    bool canBeSelected() const override { return interactable; }
     void OnSubmit() override { Click(); }
 };
 

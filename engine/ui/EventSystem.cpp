@@ -138,11 +138,46 @@ void EventSystem::ReadKeyboard() {
         return state && state->wasPressedThisFrame();
     };
     const Gamepad& pad = input->gamepad();
+    const bool shift = [&] {
+        const ButtonState* l = input->keyboard().key("leftShift");
+        const ButtonState* r = input->keyboard().key("rightShift");
+        return (l && l->isPressed()) || (r && r->isPressed());
+    }();
+    if (pressed("tab")) Navigate(shift ? -1 : 1);
+    if (pad.present() && pad.button(GamepadButton::DpadDown).wasPressedThisFrame()) Navigate(1);
+    if (pad.present() && pad.button(GamepadButton::DpadUp).wasPressedThisFrame()) Navigate(-1);
     if (pressed("enter") || pressed("numpadEnter") ||
         (pad.present() && pad.button(GamepadButton::South).wasPressedThisFrame()))
         Submit();
     if (pressed("escape") || (pad.present() && pad.button(GamepadButton::East).wasPressedThisFrame()))
         Cancel();
+}
+
+void EventSystem::Navigate(int steps) {
+    // The controls a press could reach now, in drawing order: a control under a modal
+    // backdrop or outside its list's viewport is hit by no press at its centre.
+    std::vector<GameObject*> reachable;
+    const RenderSize screen = screenSize();
+    for (GameObject* root : world_.RootObjects())
+        for (Component* c : root->GetComponentsInChildren<Component>(false)) {
+            auto* selectable = dynamic_cast<ISelectHandler*>(c);
+            std::array<Vector2, 4> corners;
+            if (!selectable || !c->isActiveAndEnabled() || !selectable->canBeSelected() ||
+                !Canvas::GetScreenCorners(c->gameObject(), screen, corners))
+                continue;
+            GameObject* hit = Raycast((corners[0] + corners[2]) * 0.5f);
+            for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+                if (&t->gameObject() == &c->gameObject()) {
+                    reachable.push_back(&c->gameObject());
+                    break;
+                }
+        }
+    if (reachable.empty() || steps == 0) return;
+    const auto count = static_cast<int>(reachable.size());
+    const auto it = std::find(reachable.begin(), reachable.end(), selected_.get());
+    int index = it == reachable.end() ? (steps > 0 ? -1 : count) : static_cast<int>(it - reachable.begin());
+    index = ((index + steps) % count + count) % count;
+    SetSelectedGameObject(reachable[static_cast<size_t>(index)]);
 }
 
 bool EventSystem::selectionOwnsSubmitAndCancel() const {

@@ -16,8 +16,11 @@
 // there is none. While the selected object has an update-selected handler (a text field, a
 // slider) it reads the keyboard itself, once a frame in the UI phase. Unless it owns them (a
 // text field), Enter, the keypad's Enter or the gamepad's south button then submit the
-// selection (a selected Button clicks), and Escape or the gamepad's east button go to the selection's cancel
-// handler or, when it has none, to `onCancel`: the game closes its top panel there.
+// selection (a selected Button clicks), and Escape or the gamepad's east button go to the
+// selection's cancel handler or, when it has none, to `onCancel`: the game closes its top
+// panel there. Tab (Shift+Tab back) and the gamepad's d-pad up and down move the selection
+// through the controls a press could reach now (not those under a panel's backdrop or
+// outside a mask), in drawing order, round.
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -81,6 +84,9 @@ class ISelectHandler {
 public:
     virtual ~ISelectHandler() = default;
     virtual void OnSelect() = 0;
+    // False while the control takes no input (a button that is not interactable): keyboard
+    // and gamepad navigation pass over it.
+    virtual bool canBeSelected() const { return true; }
 };
 
 class IDeselectHandler {
@@ -138,6 +144,8 @@ public:
     // Enter and Escape as PollDevices reads them from the keyboard and gamepad.
     void Submit();
     void Cancel();
+    // Moves the selection `steps` controls on (negative: back), as Tab and the d-pad do.
+    void Navigate(int steps);
 
     // True while the selection reads Enter and Escape itself (a focused text field): key
     // bindings of the game (Escape for the menu) should then leave those keys to it.

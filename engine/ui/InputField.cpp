@@ -214,6 +214,10 @@ void InputField::OnUpdateSelected() {
         } else if (key == "escape") {
             DeactivateInputField();
             return;
+        } else if (key == "tab") {
+            // On to the next control (Shift+Tab: back): the field's edit ends there.
+            EventSystem::Of(world()).Navigate(shift ? -1 : 1);
+            return;
         }
         if (caret_ != caretBefore) blinkStart_ = world().time().unscaledTime;
     }

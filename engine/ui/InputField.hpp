@@ -75,6 +75,7 @@ public:
     // ---- Event system and lifecycle ----
     void OnPointerDown(const PointerEventData& eventData) override;
     void OnSelect() override;
+    bool canBeSelected() const override { return interactable; }
     void OnDeselect() override;
     void OnUpdateSelected() override;
     bool ownsSubmitAndCancel() const override { return true; }

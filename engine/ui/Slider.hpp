@@ -54,6 +54,7 @@ public:
     void OnEndDrag(const PointerEventData& /*eventData*/) override {}
     bool usesDragThreshold() const override { return false; }
     void OnSelect() override {}
+    bool canBeSelected() const override { return interactable; }
     void OnUpdateSelected() override;
     void OnEnable() override;
 

@@ -32,6 +32,7 @@ public:
     // A click or Enter: flips the state when the toggle is interactable and active.
     void OnPointerClick(const PointerEventData& eventData) override;
     void OnSelect() override {}
+    bool canBeSelected() const override { return interactable; }
     void OnSubmit() override;
     void OnEnable() override;
 

@@ -7,6 +7,7 @@
 
 #include "engine/EngineTestWorld.hpp"
 #include "engine/render/GlyphAtlas.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiRenderer.hpp"
@@ -181,6 +182,23 @@ TEST_F(InputFieldTest, EnterSubmitsAndEscapeLeavesWithoutReachingTheGame) {
     EXPECT_EQ(cancels, 0) << "the Escape that leaves the field closes no panel";
     kit.Tap("escape");
     EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(InputFieldTest, TabEndsTheEditAndMovesOnToTheNextControl) {
+    engine::GameObject& confirm = kit.Element("Confirm", {200, 96}, {0, -200});
+    world.Build([&] { confirm.AddComponent<engine::Button>(); });
+    Focus();
+    Type({"Ani"});
+    kit.Tap("tab");
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(said, (std::vector<std::string>{"end Ani"}));
+    EXPECT_EQ(kit.events().currentSelectedGameObject(), &confirm);
+    EXPECT_EQ(field->text(), "Ani") << "Tab types nothing";
+    kit.input().keyboard().SetKey("leftShift", true);
+    kit.Tap("tab");
+    kit.input().keyboard().SetKey("leftShift", false);
+    Frames(1);
+    EXPECT_TRUE(field->isFocused()) << "back into the field";
 }
 
 TEST_F(InputFieldTest, APressOrTapFocusesAndAPressElsewhereEndsTheEdit) {

@@ -95,4 +95,30 @@ TEST_F(KeyboardFocusTest, AHiddenSelectionIsDroppedAndTakesNoEnter) {
     EXPECT_TRUE(said.empty());
 }
 
+TEST_F(KeyboardFocusTest, TabAndTheDpadWalkTheControlsAPressCouldReach) {
+    // A HUD button under a backdrop drawn over it, and a disabled one: neither is reachable.
+    engine::GameObject& covered = MakeButton("Covered", {-700, 300});
+    covered.transform().SetParent(&kit.canvas().transform(), false);
+    kit.Element("Backdrop", {300, 200}, {-700, 300});
+    engine::GameObject& disabled = MakeButton("Disabled", {-200, 100});
+    disabled.GetComponent<engine::Button>()->interactable = false;
+    auto selected = [this] { return kit.events().currentSelectedGameObject(); };
+    kit.Tap("tab");
+    EXPECT_EQ(selected(), confirm) << "nothing selected: the first control";
+    kit.Tap("tab");
+    EXPECT_EQ(selected(), close);
+    kit.Tap("tab");
+    EXPECT_EQ(selected(), confirm) << "round again, past the covered and the disabled ones";
+    kit.input().keyboard().SetKey("leftShift", true);
+    kit.Tap("tab");
+    kit.input().keyboard().SetKey("leftShift", false);
+    EXPECT_EQ(selected(), close);
+    kit.input().gamepad().SetPresent(true);
+    Pad(engine::GamepadButton::DpadDown);
+    EXPECT_EQ(selected(), confirm);
+    Pad(engine::GamepadButton::DpadUp);
+    Pad(engine::GamepadButton::South);
+    EXPECT_EQ(said, (std::vector<std::string>{"Close"}));
+}
+
 }  // namespace
