@@ -55,14 +55,6 @@ void Unavailable(engine::Button& button) {
         label->color = Color::FromHex(0x4E342E);
 }
 
-Text& CardLabel(World& world, const char* name, Transform& parent, Vector2 position, Vector2 size,
-                float fontSize, std::string text) {
-    Text& label = Label(world, name, &parent, {0.5f, 1}, {0.5f, 1}, position, size, fontSize,
-                        TextAlignment::MiddleCenter, std::move(text));
-    label.color = CardTextColor();
-    return label;
-}
-
 // ---- Tutorial slides, drawn from the shop's own shapes and colours ----
 
 Color Ui(size_t colour) { return Color::FromHex(kInterfaceColors[colour % std::size(kInterfaceColors)]); }
@@ -248,11 +240,7 @@ void AddShopDialog(World& world, CoreManager& core, Transform& coreCanvas) {
         if (PanelConfirmation* d = self.get()) d->ButtonConfirm();
     });
     dialog.buttonConfirm = confirm;
-    ButtonStyle cross = SecondaryButton();
-    cross.fontSize = 44;
-    engine::Button& close = MakeButton(world, "ButtonClose", card, {1, 1}, {-kTouch / 2 - 8, -kTouch / 2 - 8},
-                                       {kTouch, kTouch}, "\u2715", cross);
-    close.onClick.AddListener([self] {
+    CloseCross(world, card).onClick.AddListener([self] {
         if (PanelConfirmation* d = self.get()) d->ClosePanel();
     });
     core.panelConfirmation = dialog;
@@ -299,7 +287,8 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
     Unavailable(button("ButtonLeaderboard", "Papan Peringkat", {column, top - row}, half, SecondaryButton()));
     engine::Button& tutorialButton =
         button("ButtonTutorial", "Cara Bermain", {-column, top - 2 * row}, half, SecondaryButton());
-    Unavailable(button("ButtonFeedback", "Masukan", {column, top - 2 * row}, half, SecondaryButton()));
+    // The feedback form (game/scene/ShopOnline.cpp) opens from here.
+    button("ButtonFeedback", "Masukan", {column, top - 2 * row}, half, SecondaryButton());
     engine::Button& reset =
         button("ButtonReset", "Hapus Data", {-column, top - 3 * row}, half, SecondaryButton());
     auto& resetButton = reset.gameObject().AddComponent<ButtonReset>();

@@ -32,6 +32,7 @@
 #include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopCustomers.hpp"
 #include "game/scene/ShopMenu.hpp"
+#include "game/scene/ShopOnline.hpp"
 #include "game/scene/ShopRoom.hpp"
 #include "game/scene/ShopStations.hpp"
 #include "game/settings/SettingManager.hpp"
@@ -284,5 +285,6 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     papan.panelNoData = noData;
 
     AddShopMenu(world, scene, core, canvas, options.playAtStart);
+    AddShopOnline(world, scene, options);
     return scene;
 }

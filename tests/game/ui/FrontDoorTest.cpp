@@ -322,10 +322,9 @@ TEST_F(ReturningPlayerTest, EveryButtonClicksAndTheUnfinishedOnesDoNothing) {
     Start();
     audio->ClearRecord();
     ClickAndSettle("ButtonLeaderboard");
-    ClickAndSettle("ButtonFeedback");
     EXPECT_FALSE(Open("PanelConfirmation"));
     EXPECT_TRUE(Open("PanelMainMenu"));
-    for (const char* name : {"ButtonLeaderboard", "ButtonFeedback"})
+    for (const char* name : {"ButtonLeaderboard"})
         EXPECT_FALSE(FindNamed(world, name)->GetComponent<engine::Button>()->interactable) << name;
     audio->ClearRecord();
     ClickAndSettle("ButtonTutorial");
