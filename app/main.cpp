@@ -27,6 +27,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/online/LeaderboardService.hpp"
 #include "game/scene/ShopScene.hpp"
+#include "leaderboard/OnlineConfig.hpp"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     int frames = -1;
     std::string dataDir;
     std::string screenshot;
+    std::string configFile;
     uint32_t seed = 0;
     bool seeded = false;
     cli.add_flag("--headless", headless, "Run without a window or sound");
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Seed of the game's random numbers")->each([&](const std::string&) {
         seeded = true;
     });
+    cli.add_option("--config", configFile,
+                   "Online play: the leaderboard service and the version check (TOML)");
     cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file (window only)");
     cli.add_flag("--play", play, "Start in the shop as if Play had been pressed (no menu, no name panel)");
     cli.add_flag("--benchmark", benchmark, "Print frame-time percentiles and the time to the first frame");
@@ -138,9 +142,23 @@ int main(int argc, char** argv) {
     } else {
         engine::AudioSystem::Install(world, std::make_unique<engine::NullAudioBackend>(world.time()));
     }
-    LeaderboardService::Install(world, leaderboard::MakeLocalClient(config.dataDirectory),
-                                leaderboard::DefaultBoards());
-    world.LoadScene([play](engine::World& w) { ShopScene::Build(w, {.playAtStart = play}); });
+    // A config that cannot be used leaves the game offline, never stopped.
+    leaderboard::OnlineConfig online;
+    if (!configFile.empty()) {
+        std::string why;
+        if (auto loaded = leaderboard::LoadOnlineConfig(configFile, why)) {
+            online = std::move(*loaded);
+        } else {
+            engine::Log::Error("Config: " + why + "; playing offline");
+        }
+    }
+    LeaderboardService::Install(world, leaderboard::MakeClient(online, config.dataDirectory), online.boards);
+    ShopSceneOptions sceneOptions;
+    sceneOptions.playAtStart = play;
+    sceneOptions.versionUrl = online.versionUrl;
+    sceneOptions.versionLink = online.versionLink;
+    if (online.online()) sceneOptions.feedbackUrl = online.endpoint + "/v1/feedback";
+    world.LoadScene([sceneOptions](engine::World& w) { ShopScene::Build(w, sceneOptions); });
 
     std::vector<double> frameMs;
     double firstFrameMs = 0;
