@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/CoreManager.hpp"
 #include "game/scene/SceneUi.hpp"
+#include "game/scene/ShopLeaderboard.hpp"
 #include "game/scene/ShopMenuControl.hpp"
 #include "game/scene/ShopScene.hpp"
 #include "game/ui/ASyncSceneLoader.hpp"
@@ -287,7 +288,7 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
         if (ShopMenuControl* c = menuControl.get()) c->Play();
     });
     Unavailable(next("ButtonSettings", "Pengaturan", SecondaryButton()));
-    Unavailable(next("ButtonLeaderboard", "Papan Peringkat", SecondaryButton()));
+    engine::Button& leaderboardButton = next("ButtonLeaderboard", "Papan Peringkat", SecondaryButton());
     engine::Button& tutorialButton = next("ButtonTutorial", "Cara Bermain", SecondaryButton());
     Unavailable(next("ButtonFeedback", "Masukan", SecondaryButton()));
     engine::Button& reset = next("ButtonReset", "Hapus Data", SecondaryButton());
@@ -320,6 +321,7 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
 
     AddTutorial(world, canvas, control, tutorialButton);
     AddNamePanel(world, canvas, menuManager, control);
+    AddLeaderboardPanels(world, canvas, control, leaderboardButton);
 
     // The version label, bottom right, over every panel of this canvas.
     Text& version = Label(world, "TextVersion", &canvas, {1, 0}, {1, 0}, {-24, 16}, {400, 44}, 28,

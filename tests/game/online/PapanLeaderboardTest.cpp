@@ -128,7 +128,9 @@ TEST_F(PapanLeaderboardTest, RowsFollowTheAnswerOrderWithTheServicesRanks) {
     const auto& ask = client->fetches().back();
     EXPECT_EQ(ask.boardKey, leaderboard::DefaultBoards().main.publicKey);
     EXPECT_EQ(ask.query.skip, 0);
-    EXPECT_EQ(ask.query.take, 20);
+    // The scene asks for the ten rows its board has room for.
+    EXPECT_EQ(ask.query.take, board->countDataShowed);
+    EXPECT_EQ(board->countDataShowed, 10);
     EXPECT_EQ(ask.query.userName, std::nullopt);
     EXPECT_EQ(ask.query.period, leaderboard::TimePeriod::AllTime);
 
