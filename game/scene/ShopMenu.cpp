@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/CoreManager.hpp"
 #include "game/scene/SceneUi.hpp"
+#include "game/scene/ShopLeaderboard.hpp"
 #include "game/scene/ShopMenuControl.hpp"
 #include "game/scene/ShopScene.hpp"
 #include "game/scene/ShopSettings.hpp"
@@ -45,15 +46,6 @@ constexpr float kMenuFade = 0.7f;  // the shop stays visible, dimmed, behind the
 // The smallest side of anything a finger presses: 48 dp. The shop's canvases lay out 1080
 // units on the window's height, so this is the standard 96 units of a 720-unit canvas.
 constexpr float kTouch = engine::Canvas::kMinTouchTarget * 1.5f;
-
-// A button shown but not usable yet: greyed, its text still readable (6.4:1).
-void Unavailable(engine::Button& button) {
-    button.interactable = false;
-    if (auto* face = button.gameObject().GetComponent<engine::Image>())
-        face->color = Color::FromHex(0xD7CCC8);
-    if (auto* label = button.gameObject().GetComponentInChildren<Text>(true))
-        label->color = Color::FromHex(0x4E342E);
-}
 
 // ---- Tutorial slides, drawn from the shop's own shapes and colours ----
 
@@ -284,7 +276,8 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
         .onClick.AddListener([settingsPanel] {
             if (PanelAnimation* p = settingsPanel.get()) p->OpenPanel();
         });
-    Unavailable(button("ButtonLeaderboard", "Papan Peringkat", {column, top - row}, half, SecondaryButton()));
+    engine::Button& leaderboardButton =
+        button("ButtonLeaderboard", "Papan Peringkat", {column, top - row}, half, SecondaryButton());
     engine::Button& tutorialButton =
         button("ButtonTutorial", "Cara Bermain", {-column, top - 2 * row}, half, SecondaryButton());
     // The feedback form (game/scene/ShopOnline.cpp) opens from here.
@@ -321,6 +314,7 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
 
     AddTutorial(world, canvas, control, tutorialButton);
     AddNamePanel(world, canvas, menuManager, control);
+    AddLeaderboardPanels(world, canvas, control, leaderboardButton);
 
     // The version label, bottom right, over every panel of this canvas.
     Text& version = Label(world, "TextVersion", &canvas, {1, 0}, {1, 0}, {-24, 16}, {400, 44}, 28,

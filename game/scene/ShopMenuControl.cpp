@@ -62,6 +62,12 @@ void ShopMenuControl::Cancel() {
         settingsPanel->ClosePanel();
         return;
     }
+    for (auto it = panelsOverMenu.rbegin(); it != panelsOverMenu.rend(); ++it) {
+        if (PanelAnimation* panel = it->get(); IsOpen(panel)) {
+            panel->ClosePanel();
+            return;
+        }
+    }
     if (IsOpen(namePanel.get())) return;  // a name is needed before anything else
     if (!IsOpen(menuPanel.get()))
         OpenMenu();
