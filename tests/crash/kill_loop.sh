@@ -93,7 +93,10 @@ money=6003
 expected_save="$(printf '{\n    "playerMoney": %d\n}' "$money")"
 mkdir -p "$data"
 printf '%s' "$expected_save" >"$data/save.json"
-printf '{\n    "PlayerName": "Sari",\n    "Quality": "2",\n    "Volume": "0.8"\n}\n' >"$data/prefs.json"
+# The settings as the game stores them (a whole record, not the defaults) and a name.
+settings='{\"musicVolume\":0.25,\"sfxVolume\":0.5,\"graphicsQuality\":2,\"targetFrameRate\":90,'
+settings+='\"languageIndex\":1,\"postProcessing\":false,\"showFps\":false}'
+printf '{\n    "GameSettings": "%s",\n    "PlayerName": "Sari"\n}\n' "$settings" >"$data/prefs.json"
 cp "$data/prefs.json" "$work/prefs.fixture"
 
 run_clean() {
