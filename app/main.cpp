@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
 #include "engine/audio/OpenALBackend.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -24,9 +26,18 @@
 #include "engine/platform/Window.hpp"
 #include "engine/render/OpenGLRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Scrollbar.hpp"
+#include "engine/ui/VerticalLayoutGroup.hpp"
+#include "game/core/CoreManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/online/LeaderboardService.hpp"
+#include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopScene.hpp"
+#include "game/ui/PanelConfirmation.hpp"
+#include "leaderboard/OnlineConfig.hpp"
 
 namespace {
 
@@ -62,6 +73,52 @@ void PrintFrameTimes(std::vector<double> frameMs, double firstFrameMs) {
         frameMs.size(), firstFrameMs, at(0.5), at(0.9), at(0.99), frameMs.back());
 }
 
+// The whole interface open at once, for --interface: the menu (open at start), the dialog over
+// it and a card with a scrolling list of 20 leaderboard-like rows, scrolled a little every frame
+// so that its layout and clipping work each frame as a player's list does.
+engine::Ref<engine::ScrollRect> OpenWholeInterface(engine::World& world, engine::GameObject& menuCanvas) {
+    using engine::Color;
+    using engine::TextAlignment;
+    if (CoreManager* core = CoreManager::Instance.get())
+        if (PanelConfirmation* dialog = core->panelConfirmation.get())
+            dialog->SetInformation("Hapus Data?", "Semua data akan dihapus.");
+    engine::ScrollRect* list = nullptr;
+    world.Build([&] {
+        engine::Image& card = Block(world, "BenchList", menuCanvas.transform(), {0.5f, 0.5f}, {600, 0},
+                                    {560, 700}, CardColor(), true, true);
+        engine::Image& viewport = Block(world, "Viewport", card.transform(), {0.5f, 0.5f}, {-15, 0},
+                                        {500, 660}, Color::FromHex(0xF5EBDD), false, true);
+        viewport.gameObject().AddComponent<engine::RectMask>();
+        engine::GameObject& content = world.CreateObject("Content", &viewport.transform());
+        auto& contentRect = content.AddComponent<engine::RectTransform>();
+        content.AddComponent<engine::VerticalLayoutGroup>().spacing = 4;
+        for (int i = 0; i < 20; ++i) {
+            engine::Image& row = Block(world, "Row", content.transform(), {0.5f, 1}, {0, 0}, {500, 64},
+                                       Color::FromHex(i < 3 ? 0xFFD54F : 0xFFFFFF), false);
+            Label(world, "Rank", &row.transform(), {0, 0.5f}, {0, 0.5f}, {12, 0}, {60, 60}, 30,
+                  TextAlignment::MiddleLeft, std::to_string(i + 1))
+                .color = CardTextColor();
+            Label(world, "Name", &row.transform(), {0, 0.5f}, {0, 0.5f}, {80, 0}, {260, 60}, 30,
+                  TextAlignment::MiddleLeft, "Pemain " + std::to_string(i + 1))
+                .color = CardTextColor();
+            Label(world, "Score", &row.transform(), {1, 0.5f}, {1, 0.5f}, {-12, 0}, {160, 60}, 30,
+                  TextAlignment::MiddleRight, "Rp" + std::to_string((20 - i) * 1500))
+                .color = CardTextColor();
+        }
+        engine::Image& track = Block(world, "Scrollbar", card.transform(), {0.5f, 0.5f}, {255, 0}, {20, 660},
+                                     Color::FromHex(0xD7CCC8), true, true);
+        auto& bar = track.gameObject().AddComponent<engine::Scrollbar>();
+        engine::Image& handle = Block(world, "Handle", track.transform(), {0.5f, 0.5f}, {0, 0}, {20, 100},
+                                      Color::FromHex(0x5D4037), true, true);
+        bar.handleRect = *handle.gameObject().GetComponent<engine::RectTransform>();
+        list = &card.gameObject().AddComponent<engine::ScrollRect>();
+        list->content = contentRect;
+        list->viewport = *viewport.gameObject().GetComponent<engine::RectTransform>();
+        list->verticalScrollbar = bar;
+    });
+    return engine::Ref<engine::ScrollRect>(list);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,9 +130,11 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool benchmark = false;
     bool play = false;
+    bool wholeInterface = false;
     int frames = -1;
     std::string dataDir;
     std::string screenshot;
+    std::string configFile;
     uint32_t seed = 0;
     bool seeded = false;
     cli.add_flag("--headless", headless, "Run without a window or sound");
@@ -85,8 +144,13 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Seed of the game's random numbers")->each([&](const std::string&) {
         seeded = true;
     });
+    cli.add_option("--config", configFile,
+                   "Online play: the leaderboard service and the version check (TOML)");
     cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file (window only)");
     cli.add_flag("--play", play, "Start in the shop as if Play had been pressed (no menu, no name panel)");
+    cli.add_flag(
+        "--interface", wholeInterface,
+        "Open the whole interface (menu, dialog, a 20-row scrolling list) to time it with --benchmark");
     cli.add_flag("--benchmark", benchmark, "Print frame-time percentiles and the time to the first frame");
     cli.set_version_flag("--version", ESGABUS_VERSION);
     CLI11_PARSE(cli, argc, argv);
@@ -138,9 +202,25 @@ int main(int argc, char** argv) {
     } else {
         engine::AudioSystem::Install(world, std::make_unique<engine::NullAudioBackend>(world.time()));
     }
-    LeaderboardService::Install(world, leaderboard::MakeLocalClient(config.dataDirectory),
-                                leaderboard::DefaultBoards());
-    world.LoadScene([play](engine::World& w) { ShopScene::Build(w, {.playAtStart = play}); });
+    // A config that cannot be used leaves the game offline, never stopped.
+    leaderboard::OnlineConfig online;
+    if (!configFile.empty()) {
+        std::string why;
+        if (auto loaded = leaderboard::LoadOnlineConfig(configFile, why)) {
+            online = std::move(*loaded);
+        } else {
+            engine::Log::Error("Config: " + why + "; playing offline");
+        }
+    }
+    LeaderboardService::Install(world, leaderboard::MakeClient(online, config.dataDirectory), online.boards);
+    ShopSceneOptions sceneOptions;
+    sceneOptions.playAtStart = play;
+    sceneOptions.versionUrl = online.versionUrl;
+    sceneOptions.versionLink = online.versionLink;
+    if (online.online()) sceneOptions.feedbackUrl = online.endpoint + "/v1/feedback";
+    ShopScene scene;
+    world.LoadScene([sceneOptions, &scene](engine::World& w) { scene = ShopScene::Build(w, sceneOptions); });
+    engine::Ref<engine::ScrollRect> benchList;
 
     std::vector<double> frameMs;
     double firstFrameMs = 0;
@@ -149,6 +229,9 @@ int main(int argc, char** argv) {
     while ((frames < 0 || ran < frames) && !gStop && !world.application().quitRequested) {
         Clock::time_point frameStart = Clock::now();
         world.Step();
+        if (wholeInterface && ran == 0 && scene.menu) benchList = OpenWholeInterface(world, *scene.menu);
+        if (engine::ScrollRect* list = benchList.get())
+            list->SetVerticalNormalizedPosition(0.5f + 0.5f * std::sin(static_cast<float>(ran) * 0.05f));
         Clock::time_point frameEnd = Clock::now();
         if (ran == 0) firstFrameMs = Milliseconds(frameEnd - started);
         if (benchmark) frameMs.push_back(Milliseconds(frameEnd - frameStart));

@@ -3,6 +3,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,10 @@ namespace engine {
 
 int Application::targetFrameRate() { return World::Current().application().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { World::Current().application().targetFrameRate = fps; }
-std::string Application::version() { return ESGABUS_VERSION; }
+std::string Application::version() {
+    World* world = World::CurrentOrNull();
+    return world ? world->application().version : std::string(ESGABUS_VERSION);
+}
 const std::filesystem::path& Application::persistentDataPath() {
     return World::Current().application().dataDirectory;
 }
@@ -89,11 +93,19 @@ bool Application::OpenWithSystem(const std::string& url) {
 }
 
 NetworkReachability Application::internetReachability() {
+    World* world = World::CurrentOrNull();
+    if (world && world->application().reachability) return world->application().reachability();
+    return SystemReachability();
+}
+
+NetworkReachability Application::SystemReachability() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool up = false;
     for (ifaddrs* a = list; a; a = a->ifa_next) {
+        // A link-level entry (AF_PACKET) exists for every interface, addressed or not.
         if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        if (a->ifa_addr->sa_family != AF_INET && a->ifa_addr->sa_family != AF_INET6) continue;
         if ((a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING)) {
             up = true;
             break;

@@ -19,15 +19,20 @@ struct ApplicationState {
     // frame is drawn or presented, and frames are paced to a low idle rate instead.
     bool visible = true;
     std::filesystem::path dataDirectory;
+    // The version string the game reports; the build's, unless a test plays another release.
+    std::string version = ESGABUS_VERSION;
     // Hands a checked web link to the system; none: the platform's own opener. Tests record.
     std::function<bool(const std::string& url)> urlOpener;
+    // Tells the device's network reachability; none: the system's interfaces. Tests fake it.
+    std::function<NetworkReachability()> reachability;
 };
 
 class Application {
 public:
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
-    // The version string set by the build.
+    // The current world's version string: the build's unless it was set (tests); the
+    // build's when no world lives.
     static std::string version();
     static const std::filesystem::path& persistentDataPath();
     // Asks the main loop to end after this frame; the quit notification follows.
@@ -43,8 +48,11 @@ public:
     // The platform's opener: starts xdg-open (open on macOS) with the link as its one
     // argument; the child is reaped off the main thread. False (logged) when it cannot start.
     static bool OpenWithSystem(const std::string& url);
-    // Whether any network interface besides loopback is up; no request is made.
+    // Whether an interface other than loopback is up and running with an IPv4 or IPv6
+    // address (or what the world's reachability seam says); no request is made.
     static NetworkReachability internetReachability();
+    // The system's answer alone, from its interfaces.
+    static NetworkReachability SystemReachability();
 };
 
 class QualitySettings {

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/ui/ButtonSound.hpp"
 
@@ -43,6 +44,22 @@ engine::Image& Block(engine::World& world, const char* name, engine::Transform& 
 
 Color CardColor() { return Color::FromHex(0xFFF8EE); }
 Color CardTextColor() { return Color::FromHex(0x3E2723); }
+
+engine::Text& CardLabel(engine::World& world, const char* name, engine::Transform& parent, Vector2 position,
+                        Vector2 size, float fontSize, std::string text) {
+    engine::Text& label = Label(world, name, &parent, {0.5f, 1}, {0.5f, 1}, position, size, fontSize,
+                                engine::TextAlignment::MiddleCenter, std::move(text));
+    label.color = CardTextColor();
+    return label;
+}
+
+engine::Button& CloseCross(engine::World& world, engine::Transform& card) {
+    const float touch = engine::Canvas::kMinTouchTarget * 1.5f;
+    ButtonStyle cross = SecondaryButton();
+    cross.fontSize = 44;
+    return MakeButton(world, "ButtonClose", card, {1, 1}, {-touch / 2 - 8, -touch / 2 - 8}, {touch, touch},
+                      "\u2715", cross);
+}
 
 // Text and face pairs keep at least 4.5:1 (white on #2E7D32 is 5.1:1, #FFF8EE on #5D4037 is
 // 9.2:1, #0D47A1 on the card 8.9:1).

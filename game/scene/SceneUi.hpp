@@ -77,3 +77,10 @@ Panel& AddPanel(const PanelParts& parts, const char* name, bool freezeTime, floa
 // The card colour and the text colour on it (contrast 13:1).
 engine::Color CardColor();
 engine::Color CardTextColor();
+
+// A centred label in the card's text colour, placed from the top of `parent`.
+engine::Text& CardLabel(engine::World& world, const char* name, engine::Transform& parent,
+                        engine::Vector2 position, engine::Vector2 size, float fontSize, std::string text);
+
+// The close cross in a card's top right corner, a finger's size; the caller adds its action.
+engine::Button& CloseCross(engine::World& world, engine::Transform& card);

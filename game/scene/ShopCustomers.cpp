@@ -433,6 +433,52 @@ DefaultLooks Defaults(const PartLooks& looks) {
     return out;
 }
 
+// The customer's rig: "Model" (bobs) holds the head and the legs and arms at the hips and
+// shoulders.
+struct Rig {
+    Transform *model, *head, *legLeft, *legRight, *armLeft, *armRight;
+};
+Rig BuildRig(World& world, GameObject& root) {
+    Rig rig;
+    rig.model = &Node(world, "Model", root.transform(), {}).transform();
+    rig.head = &Node(world, "Head", *rig.model, {0, kNeckHeight, 0}).transform();
+    rig.legLeft = &Node(world, "LegL", *rig.model, {-0.1f, kHipHeight, 0}).transform();
+    rig.legRight = &Node(world, "LegR", *rig.model, {0.1f, kHipHeight, 0}).transform();
+    rig.armLeft = &Node(world, "ArmL", *rig.model, {-0.24f, kShoulderHeight, 0}).transform();
+    rig.armRight = &Node(world, "ArmR", *rig.model, {0.24f, kShoulderHeight, 0}).transform();
+    return rig;
+}
+
+// The parts that show on a rig, one look each; the arms take the skin of "Body".
+struct Dressed {
+    SkinnedMeshRenderer *baju, *body, *rambut, *mata, *alis, *mulut, *celana, *sepatu, *celanaRight,
+        *sepatuRight, *lenganLeft, *lenganRight;
+};
+Dressed Dress(World& world, const Rig& rig, const DefaultLooks& look,
+              const std::shared_ptr<const Mesh>& arm) {
+    auto slotLook = [&](NpcSkinMesh part) -> const Look& { return look[static_cast<size_t>(part)]; };
+    Dressed d;
+    d.baju = &Renderer(world, "Baju", *rig.model, {0, kHipHeight, 0}, slotLook(NpcSkinMesh::Baju));
+    d.body = &Renderer(world, "Body", *rig.head, {}, slotLook(NpcSkinMesh::Body));
+    d.rambut = &Renderer(world, "Rambut", *rig.head, {}, slotLook(NpcSkinMesh::Rambut));
+    d.mata = &Renderer(world, "Mata", *rig.head, {}, slotLook(NpcSkinMesh::Mata));
+    d.alis = &Renderer(world, "Alis", *rig.head, {}, slotLook(NpcSkinMesh::Alis));
+    d.mulut = &Renderer(world, "Mulut", *rig.head, {}, slotLook(NpcSkinMesh::Mulut));
+    d.celana = &Renderer(world, "Celana", *rig.legLeft, {}, slotLook(NpcSkinMesh::Celana));
+    d.sepatu = &Renderer(world, "Sepatu", *rig.legLeft, {0, -0.82f, 0}, slotLook(NpcSkinMesh::Sepatu));
+    d.celanaRight = &Renderer(world, "Celana R", *rig.legRight, {}, slotLook(NpcSkinMesh::Celana));
+    d.sepatuRight =
+        &Renderer(world, "Sepatu R", *rig.legRight, {0, -0.82f, 0}, slotLook(NpcSkinMesh::Sepatu));
+    const Look armLook{"Lengan", arm, slotLook(NpcSkinMesh::Body).materials};
+    d.lenganLeft = &Renderer(world, "Lengan", *rig.armLeft, {}, armLook);
+    d.lenganRight = &Renderer(world, "Lengan R", *rig.armRight, {}, armLook);
+    return d;
+}
+
+std::shared_ptr<const Mesh> ArmMesh() {
+    return MeshKit().Add(Mesh::Capsule(0.05f, 0.62f, 8, 2), {0, -0.28f, 0}).Make("Lengan");
+}
+
 // A customer, feet at the origin, facing +z. The rig: "Model" (bobs) holds the torso
 // (slot "Baju"), the head ("Body", "Rambut", "Mata", "Alis", "Mulut"), the legs swinging at
 // the hips (the left leg's "Celana" and "Sepatu" are the slots, the right leg's copies follow
@@ -440,7 +486,6 @@ DefaultLooks Defaults(const PartLooks& looks) {
 NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string& npcName,
                            const DefaultLooks& look, const std::shared_ptr<const Mesh>& arm) {
     World& world = root.world();
-    auto slotLook = [&](NpcSkinMesh part) -> const Look& { return look[static_cast<size_t>(part)]; };
     root.layer = kInteractableLayer;
 
     auto& agent = root.AddComponent<engine::NavMeshAgent>();
@@ -459,44 +504,26 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
 
     // What moves or thinks every frame first (the rig's moving parts, the animator, the
     // customer), so that it lies together in memory, then the parts that only show.
-    Transform& model = Node(world, "Model", root.transform(), {}).transform();
-    Transform& head = Node(world, "Head", model, {0, kNeckHeight, 0}).transform();
-    Transform& legLeft = Node(world, "LegL", model, {-0.1f, kHipHeight, 0}).transform();
-    Transform& legRight = Node(world, "LegR", model, {0.1f, kHipHeight, 0}).transform();
-    Transform& armLeft = Node(world, "ArmL", model, {-0.24f, kShoulderHeight, 0}).transform();
-    Transform& armRight = Node(world, "ArmR", model, {0.24f, kShoulderHeight, 0}).transform();
+    Rig rig = BuildRig(world, root);
     auto& animator = root.AddComponent<engine::Animator>();
     // In the order of Bone.
-    animator.BindBones({model, head, legLeft, legRight, armLeft, armRight});
+    animator.BindBones({*rig.model, *rig.head, *rig.legLeft, *rig.legRight, *rig.armLeft, *rig.armRight});
     AddAnimator(animator);
     auto& customer = root.AddComponent<NpcCustomer>();
-
-    auto& baju = Renderer(world, "Baju", model, {0, kHipHeight, 0}, slotLook(NpcSkinMesh::Baju));
-    auto& body = Renderer(world, "Body", head, {}, slotLook(NpcSkinMesh::Body));
-    auto& rambut = Renderer(world, "Rambut", head, {}, slotLook(NpcSkinMesh::Rambut));
-    auto& mata = Renderer(world, "Mata", head, {}, slotLook(NpcSkinMesh::Mata));
-    auto& alis = Renderer(world, "Alis", head, {}, slotLook(NpcSkinMesh::Alis));
-    auto& mulut = Renderer(world, "Mulut", head, {}, slotLook(NpcSkinMesh::Mulut));
-    auto& celana = Renderer(world, "Celana", legLeft, {}, slotLook(NpcSkinMesh::Celana));
-    auto& sepatu = Renderer(world, "Sepatu", legLeft, {0, -0.82f, 0}, slotLook(NpcSkinMesh::Sepatu));
-    auto& celanaRight = Renderer(world, "Celana R", legRight, {}, slotLook(NpcSkinMesh::Celana));
-    auto& sepatuRight = Renderer(world, "Sepatu R", legRight, {0, -0.82f, 0}, slotLook(NpcSkinMesh::Sepatu));
-    const Look armLook{"Lengan", arm, slotLook(NpcSkinMesh::Body).materials};
-    auto& lenganLeft = Renderer(world, "Lengan", armLeft, {}, armLook);
-    auto& lenganRight = Renderer(world, "Lengan R", armRight, {}, armLook);
+    Dressed d = Dress(world, rig, look, arm);
 
     auto& mirror = root.AddComponent<NpcSkinMirror>();
-    mirror.twins = {{celana, celanaRight, false},
-                    {sepatu, sepatuRight, false},
-                    {body, lenganLeft, true},
-                    {body, lenganRight, true}};
+    mirror.twins = {{*d.celana, *d.celanaRight, false},
+                    {*d.sepatu, *d.sepatuRight, false},
+                    {*d.body, *d.lenganLeft, true},
+                    {*d.body, *d.lenganRight, true}};
 
     customer.gender = gender;
     customer.npcName = npcName;
-    customer.listSkinMeshModel = {{alis, NpcSkinMesh::Alis},     {baju, NpcSkinMesh::Baju},
-                                  {body, NpcSkinMesh::Body},     {celana, NpcSkinMesh::Celana},
-                                  {mata, NpcSkinMesh::Mata},     {mulut, NpcSkinMesh::Mulut},
-                                  {rambut, NpcSkinMesh::Rambut}, {sepatu, NpcSkinMesh::Sepatu}};
+    customer.listSkinMeshModel = {{*d.alis, NpcSkinMesh::Alis},     {*d.baju, NpcSkinMesh::Baju},
+                                  {*d.body, NpcSkinMesh::Body},     {*d.celana, NpcSkinMesh::Celana},
+                                  {*d.mata, NpcSkinMesh::Mata},     {*d.mulut, NpcSkinMesh::Mulut},
+                                  {*d.rambut, NpcSkinMesh::Rambut}, {*d.sepatu, NpcSkinMesh::Sepatu}};
     customer.SetAnimator(&animator);
     customer.canvasNpc = AddBubble(world, root.transform());
     return customer;
@@ -504,7 +531,7 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
 
 engine::Prefab<NpcCustomer> CustomerTemplate(std::string name, NpcGender gender, std::string npcName,
                                              std::shared_ptr<const DefaultLooks> looks) {
-    auto arm = MeshKit().Add(Mesh::Capsule(0.05f, 0.62f, 8, 2), {0, -0.28f, 0}).Make("Lengan");
+    auto arm = ArmMesh();
     return {std::move(name), [=](GameObject& root) -> NpcCustomer& {
                 return BuildCustomer(root, gender, npcName, *looks, arm);
             }};
@@ -543,4 +570,18 @@ void AddShopCustomers(World& world, NpcManager& spawner) {
                                              std::make_shared<const DefaultLooks>(Defaults(male)));
     spawner.prefabNpcFemale = CustomerTemplate("NpcCustomerFemale", NpcGender::Woman, "Pelanggan",
                                                std::make_shared<const DefaultLooks>(Defaults(female)));
+}
+
+void DressLikeACustomer(World& world, GameObject& root, uint32_t uniform) {
+    // The second candidate of each part, so that the helper does not look like the first
+    // customer in through the door, in a shirt of the uniform's colour.
+    const PartLooks looks = MaleLooks();
+    DefaultLooks look;
+    for (size_t i = 0; i < looks.size(); ++i) look[i] = looks[i].size() > 1 ? looks[i][1] : looks[i].front();
+    Look& shirt = look[static_cast<size_t>(NpcSkinMesh::Baju)];
+    if (shirt.materials.empty())
+        shirt.materials.push_back(Paint("Seragam", uniform));
+    else
+        shirt.materials[0] = Paint("Seragam", uniform);
+    Dress(world, BuildRig(world, root), look, ArmMesh());
 }

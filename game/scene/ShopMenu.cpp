@@ -41,22 +41,17 @@ namespace {
 
 constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr float kMenuFade = 0.7f;  // the shop stays visible, dimmed, behind the menu
+// The smallest side of anything a finger presses: 48 dp. The shop's canvases lay out 1080
+// units on the window's height, so this is the standard 96 units of a 720-unit canvas.
+constexpr float kTouch = engine::Canvas::kMinTouchTarget * 1.5f;
 
 // A button shown but not usable yet: greyed, its text still readable (6.4:1).
 void Unavailable(engine::Button& button) {
     button.interactable = false;
     if (auto* face = button.gameObject().GetComponent<engine::Image>())
         face->color = Color::FromHex(0xD7CCC8);
-    if (auto* label = button.gameObject().GetComponentInChildren<Text>())
+    if (auto* label = button.gameObject().GetComponentInChildren<Text>(true))
         label->color = Color::FromHex(0x4E342E);
-}
-
-Text& CardLabel(World& world, const char* name, Transform& parent, Vector2 position, Vector2 size,
-                float fontSize, std::string text) {
-    Text& label = Label(world, name, &parent, {0.5f, 1}, {0.5f, 1}, position, size, fontSize,
-                        TextAlignment::MiddleCenter, std::move(text));
-    label.color = CardTextColor();
-    return label;
 }
 
 // ---- Tutorial slides, drawn from the shop's own shapes and colours ----
@@ -157,7 +152,7 @@ void AddTutorial(World& world, Transform& canvas, ShopMenuControl& control, engi
     engine::Image& back = panel.AddComponent<engine::Image>();
     back.color = Color(0.05f, 0.04f, 0.04f, 0.85f);  // catches the pointer: nothing behind is pressed
     engine::Image& card =
-        Block(world, "Card", panel.transform(), kCentre, {0, 0}, {1100, 820}, CardColor(), true, true);
+        Block(world, "Card", panel.transform(), kCentre, {0, 0}, {1100, 900}, CardColor(), true, true);
     CardLabel(world, "Title", card.transform(), {0, -30}, {1000, 70}, 52, "Cara Bermain");
     const int count = static_cast<int>(std::size(kSlides));
     for (int i = 0; i < count; ++i) {
@@ -167,15 +162,15 @@ void AddTutorial(World& world, Transform& canvas, ShopMenuControl& control, engi
                                        Color::FromHex(0xE3F2FD));
         kSlides[i].draw(world, picture.transform());
         Text& caption =
-            CardLabel(world, "Caption", slide.transform(), {0, -570}, {1000, 60}, 34, kSlides[i].caption);
+            CardLabel(world, "Caption", slide.transform(), {0, -560}, {1000, 96}, 34, kSlides[i].caption);
         caption.wrap = true;
-        CardLabel(world, "Page", slide.transform(), {0, -640}, {300, 40}, 28,
+        CardLabel(world, "Page", slide.transform(), {0, -662}, {300, 40}, 28,
                   std::to_string(i + 1) + " / " + std::to_string(count));
         tutorial.listImage.push_back(slide);
         slide.SetActive(false);
     }
-    engine::Button& next = MakeButton(world, "ButtonNext", card.transform(), {0.5f, 0}, {0, 70}, {360, 90},
-                                      "Lanjut", PrimaryButton());
+    engine::Button& next = MakeButton(world, "ButtonNext", card.transform(), {0.5f, 0}, {0, 90},
+                                      {400, kTouch}, "Lanjut", PrimaryButton());
     engine::Ref<TutorialManager> self(tutorial);
     next.onClick.AddListener([self] {
         if (TutorialManager* t = self.get()) t->NextSlide();
@@ -190,12 +185,12 @@ void AddTutorial(World& world, Transform& canvas, ShopMenuControl& control, engi
 
 void AddNamePanel(World& world, Transform& canvas, MainMenuManager& menuManager, ShopMenuControl& control) {
     GameObject* card = nullptr;
-    PanelParts parts = PanelFrame(world, "PanelName", canvas, {960, 520});
+    PanelParts parts = PanelFrame(world, "PanelName", canvas, {960, 560});
     card = parts.content;
     CardLabel(world, "Title", card->transform(), {0, -40}, {880, 70}, 52, "Siapa Namamu?");
     CardLabel(world, "Description", card->transform(), {0, -120}, {880, 50}, 32,
               "Nama ini tampil di papan peringkat.");
-    engine::Image& box = Block(world, "InputName", card->transform(), {0.5f, 1}, {0, -245}, {760, 100},
+    engine::Image& box = Block(world, "InputName", card->transform(), {0.5f, 1}, {0, -250}, {760, kTouch},
                                Color::white(), true, true);
     Text& typed = Label(world, "Text", &box.transform(), kCentre, kCentre, {0, 0}, {720, 90}, 44,
                         TextAlignment::MiddleLeft, "");
@@ -211,8 +206,8 @@ void AddNamePanel(World& world, Transform& canvas, MainMenuManager& menuManager,
     field.characterLimit = static_cast<int>(leaderboard::kMaxUserNameBytes);
     field.caretColor = CardTextColor();
     field.caretWidth = 4;
-    engine::Button& save = MakeButton(world, "ButtonSimpan", card->transform(), {0.5f, 0}, {0, 80}, {360, 96},
-                                      "Simpan", PrimaryButton());
+    engine::Button& save = MakeButton(world, "ButtonSimpan", card->transform(), {0.5f, 0}, {0, 90},
+                                      {400, kTouch}, "Simpan", PrimaryButton());
     auto& panel = AddPanel<PanelAnimation>(parts, "PanelName", false, 0.95f);
     auto& name = parts.root->AddComponent<PanelName>();
     name.inputName = field;
@@ -229,26 +224,22 @@ void AddNamePanel(World& world, Transform& canvas, MainMenuManager& menuManager,
 }  // namespace
 
 void AddShopDialog(World& world, CoreManager& core, Transform& coreCanvas) {
-    PanelParts parts = PanelFrame(world, "PanelConfirmation", coreCanvas, {1000, 560});
+    PanelParts parts = PanelFrame(world, "PanelConfirmation", coreCanvas, {1000, 580});
     Transform& card = parts.content->transform();
     auto& dialog = AddPanel<PanelConfirmation>(parts, "PanelConfirmation", false, 0.9f);
     dialog.textTitle = CardLabel(world, "Title", card, {0, -40}, {820, 70}, 48, "");
-    Text& description = CardLabel(world, "Description", card, {0, -130}, {880, 260}, 34, "");
+    Text& description = CardLabel(world, "Description", card, {0, -150}, {800, 220}, 34, "");
     description.alignment = TextAlignment::UpperCenter;
     description.wrap = true;
     dialog.textDescription = description;
     engine::Ref<PanelConfirmation> self(dialog);
     engine::Button& confirm =
-        MakeButton(world, "ButtonConfirm", card, {0.5f, 0}, {0, 80}, {380, 96}, "Oke", PrimaryButton());
+        MakeButton(world, "ButtonConfirm", card, {0.5f, 0}, {0, 90}, {400, kTouch}, "Oke", PrimaryButton());
     confirm.onClick.AddListener([self] {
         if (PanelConfirmation* d = self.get()) d->ButtonConfirm();
     });
     dialog.buttonConfirm = confirm;
-    ButtonStyle cross = SecondaryButton();
-    cross.fontSize = 44;
-    engine::Button& close =
-        MakeButton(world, "ButtonClose", card, {1, 1}, {-50, -50}, {72, 72}, "\u2715", cross);
-    close.onClick.AddListener([self] {
+    CloseCross(world, card).onClick.AddListener([self] {
         if (PanelConfirmation* d = self.get()) d->ClosePanel();
     });
     core.panelConfirmation = dialog;
@@ -267,30 +258,33 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
     auto& menuManager = canvasObject.AddComponent<MainMenuManager>();
     menuManager.setEnabled(!playAtStart);
 
-    PanelParts menuParts = PanelFrame(world, "PanelMainMenu", canvas, {700, 1000});
+    PanelParts menuParts = PanelFrame(world, "PanelMainMenu", canvas, {1300, 960});
+    // Raised a little, so that the key hint along the HUD's bottom edge stays clear of it.
+    menuParts.content->GetComponent<engine::RectTransform>()->anchoredPosition = {0, 40};
     Transform& card = menuParts.content->transform();
     auto& menu = AddPanel<PanelAnimation>(menuParts, "MainMenu", true, kMenuFade);
     control.menuPanel = menu;
     hud.listPanels.push_back({"MainMenu", menu});
-    CardLabel(world, "Title", card, {0, -30}, {640, 110}, 84, "Es Gabus");
+    CardLabel(world, "Title", card, {0, -25}, {1200, 110}, 84, "Es Gabus");
 
-    // One column of large buttons (84 units: well over 48 dp at every window size).
-    const Vector2 size{560, 84};
-    float y = -170;
-    auto next = [&](const char* name, const char* label, ButtonStyle style) -> engine::Button& {
-        engine::Button& button = MakeButton(world, name, card, {0.5f, 1}, {0, y}, size, label, style);
-        y -= 100;
-        return button;
+    // Play across the card, the rest two by two, every one a finger's size.
+    auto button = [&](const char* name, const char* label, Vector2 at, float width,
+                      ButtonStyle style) -> engine::Button& {
+        return MakeButton(world, name, card, {0.5f, 1}, at, {width, kTouch}, label, style);
     };
+    const float row = kTouch + 16, top = -230, half = 590, column = 305;
     engine::Ref<ShopMenuControl> menuControl(control);
-    next("ButtonPlay", "Main", PrimaryButton()).onClick.AddListener([menuControl] {
+    button("ButtonPlay", "Main", {0, top}, 2 * half + 20, PrimaryButton()).onClick.AddListener([menuControl] {
         if (ShopMenuControl* c = menuControl.get()) c->Play();
     });
-    Unavailable(next("ButtonSettings", "Pengaturan", SecondaryButton()));
-    Unavailable(next("ButtonLeaderboard", "Papan Peringkat", SecondaryButton()));
-    engine::Button& tutorialButton = next("ButtonTutorial", "Cara Bermain", SecondaryButton());
-    Unavailable(next("ButtonFeedback", "Masukan", SecondaryButton()));
-    engine::Button& reset = next("ButtonReset", "Hapus Data", SecondaryButton());
+    Unavailable(button("ButtonSettings", "Pengaturan", {-column, top - row}, half, SecondaryButton()));
+    Unavailable(button("ButtonLeaderboard", "Papan Peringkat", {column, top - row}, half, SecondaryButton()));
+    engine::Button& tutorialButton =
+        button("ButtonTutorial", "Cara Bermain", {-column, top - 2 * row}, half, SecondaryButton());
+    // The feedback form (game/scene/ShopOnline.cpp) opens from here.
+    button("ButtonFeedback", "Masukan", {column, top - 2 * row}, half, SecondaryButton());
+    engine::Button& reset =
+        button("ButtonReset", "Hapus Data", {-column, top - 3 * row}, half, SecondaryButton());
     auto& resetButton = reset.gameObject().AddComponent<ButtonReset>();
     resetButton.title = "Hapus Data?";
     resetButton.desc =
@@ -298,23 +292,24 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
         "ini "
         "tidak bisa dibatalkan.";
     engine::Ref<MainMenuManager> manager(menuManager);
-    next("ButtonQuit", "Keluar", SecondaryButton()).onClick.AddListener([manager] {
-        if (MainMenuManager* m = manager.get()) m->QuitGame();
-    });
+    button("ButtonQuit", "Keluar", {column, top - 3 * row}, half, SecondaryButton())
+        .onClick.AddListener([manager] {
+            if (MainMenuManager* m = manager.get()) m->QuitGame();
+        });
 
     // The two links, small, at the card's bottom.
     auto link = [&](const char* name, const char* label, float x, const char* title, const char* desc,
                     const char* url) {
-        engine::Button& button =
-            MakeButton(world, name, card, {0.5f, 0}, {x, 40}, {300, 56}, label, LinkButton());
-        auto& opener = button.gameObject().AddComponent<ButtonLink>();
+        engine::Button& linkButton =
+            MakeButton(world, name, card, {0.5f, 0}, {x, 64}, {400, 100}, label, LinkButton());
+        auto& opener = linkButton.gameObject().AddComponent<ButtonLink>();
         opener.title = title;
         opener.desc = desc;
         opener.url = url;
     };
-    link("ButtonLinkGame", "Halaman Game", -160, "Buka Halaman Game?",
+    link("ButtonLinkGame", "Halaman Game", -220, "Buka Halaman Game?",
          "Halaman game akan dibuka di peramban.", "https://github.com/esgabus/esgabus");
-    link("ButtonLinkPrivacy", "Privasi", 160, "Buka Kebijakan Privasi?",
+    link("ButtonLinkPrivacy", "Privasi", 220, "Buka Kebijakan Privasi?",
          "Kebijakan privasi akan dibuka di peramban.",
          "https://github.com/esgabus/esgabus/blob/main/PRIVACY.md");
 
@@ -332,8 +327,8 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
     // The menu button, top left beside the money.
     ButtonStyle menuStyle = SecondaryButton();
     menuStyle.fontSize = 34;
-    engine::Button& menuButton =
-        MakeButton(world, "ButtonMenu", hudRoot, {0, 1}, {100, -65}, {150, 80}, "Menu", menuStyle);
+    engine::Button& menuButton = MakeButton(world, "ButtonMenu", hudRoot, {0, 1}, {130, -20 - kTouch / 2},
+                                            {210, kTouch}, "Menu", menuStyle);
     menuButton.onClick.AddListener([menuControl] {
         if (ShopMenuControl* c = menuControl.get()) c->OpenMenu();
     });

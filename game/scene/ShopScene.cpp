@@ -31,6 +31,7 @@
 #include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopCustomers.hpp"
 #include "game/scene/ShopMenu.hpp"
+#include "game/scene/ShopOnline.hpp"
 #include "game/scene/ShopRoom.hpp"
 #include "game/scene/ShopStations.hpp"
 #include "game/ui/CanvasManager.hpp"
@@ -84,11 +85,13 @@ void AddOnScreenKey(World& world, Transform& hud, const char* label, const char*
     GameObject& button = world.CreateObject(std::string("Key ") + label, &hud);
     UiRect(button, {1, 0}, {0.5f, 0.5f}, fromBottomRight, {170, 170});
     auto& image = button.AddComponent<engine::Image>();
-    image.color = Color(1, 1, 1, 0.35f);
+    // Dark glass with an outlined letter: readable over the light counter and the dark floor.
+    image.color = Color(0.1f, 0.1f, 0.1f, 0.6f);
     image.rounded = true;
     button.AddComponent<OnScreenKey>().key = key;
     Label(world, "Label", &button.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {170, 170}, 72,
-          engine::TextAlignment::MiddleCenter, label);
+          engine::TextAlignment::MiddleCenter, label)
+        .effect = engine::TextEffect::Outline;
 }
 
 // The player behind the counter: the look on the camera holder, which follows the eye
@@ -207,7 +210,7 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
                                 Color(0.05f, 0.05f, 0.05f, 0.8f));
     Block(world, "Dot", ring.transform(), {0.5f, 0.5f}, {0, 0}, {8, 8}, Color::white());
     auto& canvas = hud.AddComponent<CanvasManager>();
-    Text& moneyText = Label(world, "TextMoney", &hud.transform(), {0, 1}, {0, 1}, {200, -30}, {600, 70}, 48,
+    Text& moneyText = Label(world, "TextMoney", &hud.transform(), {0, 1}, {0, 1}, {260, -57}, {600, 70}, 48,
                             engine::TextAlignment::MiddleLeft, "Rp0");
     moneyText.effect = engine::TextEffect::Outline;
     canvas.textMoney = moneyText;
@@ -271,5 +274,6 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     papan.panelNoData = noData;
 
     AddShopMenu(world, scene, core, canvas, options.playAtStart);
+    AddShopOnline(world, scene, options);
     return scene;
 }

@@ -24,6 +24,7 @@
 #include "game/items/PuffEffect.hpp"
 #include "game/items/TempatSampah.hpp"
 #include "game/player/PlayerInteraction.hpp"
+#include "game/scene/ShopCustomers.hpp"
 
 using engine::Color;
 using engine::GameObject;
@@ -134,9 +135,10 @@ engine::Prefab<ItemGrabColor> ColorItemPrefab() {
 void AddMould(World& world) {
     GameObject& root = Station(world, "CetakanEsGabus", "Item", {0, 1.0f, -1.7f});
     Transform& t = root.transform();
-    // The collider also covers the es gabus sitting on the mould, so aiming at the cake
-    // aims at the mould.
-    AddBox(root, {0, 0.13f, 0}, {0.34f, 0.26f, 0.34f});
+    // The collider is the tray the player sees, base to rim, so that the crosshair names the
+    // mould only while the dot is on it. Aimed at from the player's eye, a ray through an es
+    // gabus standing in it goes on down into the tray behind it, so the cake still aims at it.
+    AddBox(root, {0, 0.045f, 0}, {0.34f, 0.09f, 0.34f});
     MaterialPtr steel = MakeMaterial("Cetakan", 0x90A4AE);
     Part(world, "Base", t, {0, 0.02f, 0}, Mesh::Box({0.32f, 0.04f, 0.32f}), steel);
     MeshPtr rimX = Mesh::Box({0.32f, 0.05f, 0.02f});
@@ -232,10 +234,8 @@ void AddCrateAndHelper(World& world) {
     capsule.center = {0, 0.85f, 0};
     capsule.radius = 0.3f;
     capsule.height = 1.7f;
-    Part(world, "Badan", helper.transform(), {0, 0.7f, 0}, Mesh::Capsule(0.26f, 1.4f),
-         MakeMaterial("Seragam", 0xF57C00));
-    Part(world, "Kepala", helper.transform(), {0, 1.52f, 0}, Mesh::Sphere(0.14f, 12, 6),
-         MakeMaterial("Kulit", 0xC68642));
+    // Dressed like the customers, in the courier's orange.
+    DressLikeACustomer(world, helper, 0xF57C00);
     auto& need = helper.AddComponent<NpcNeedItem>();
     need.npcName = "Pak Kurir";
     need.itemNameNeeded = "Kotak";

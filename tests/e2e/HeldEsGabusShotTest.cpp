@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "GlWorld.hpp"
+#include "ShopGlWorld.hpp"
 #include "XvfbServer.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
@@ -147,12 +147,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb.ok()) << xvfb.error();
         std::string error;
-        render = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error).render;
+        render = e2e::OpenShopGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
         ASSERT_TRUE(render) << error;
-        engine::AudioSystem::Install(*world, std::make_unique<engine::NullAudioBackend>(world->time()));
-        LeaderboardService::Install(
-            *world, leaderboard::MakeLocalClient(dir.Path(), leaderboard::LocalAnswers::Lockstep),
-            leaderboard::DefaultBoards());
         world->LoadScene([this](engine::World& w) { scene = ShopScene::Build(w, {.playAtStart = true}); });
         Frames(3);  // the managers start and initialise
 
@@ -223,12 +219,8 @@ protected:
         return rect;
     }
 
-    e2e::XvfbServer xvfb{kWidth, kHeight};
-    ScopedEnv display{"DISPLAY", xvfb.displayName()};
-    ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
-    ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
-    ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
-    ScopedEnv sound{"ALSOFT_DRIVERS", "null"};
+    e2e::ShopDisplay screen{kWidth, kHeight};
+    e2e::XvfbServer& xvfb = screen.xvfb;
     testing_support::TempDirectory dir;
     engine::LogCapture log;
     // The window outlives the world, whose renderer draws into the window's GL context.

@@ -40,7 +40,7 @@ using engine::Vector3;
 
 inline constexpr Vector3 kEye{0, 1.6f, -2.6f};
 // Points on the stations' colliders, as the player looks at them from the eye.
-inline constexpr Vector3 kMouldPoint{0, 1.1f, -1.7f};
+inline constexpr Vector3 kMouldPoint{0, 1.04f, -1.75f};  // inside the tray, below its rim
 inline constexpr Vector3 kTrashPoint{1.0f, 0.5f, -2.9f};
 inline constexpr Vector3 kCratePoint{-1.5f, 1.0f, -3.2f};
 inline constexpr Vector3 kHelperPoint{1.9f, 1.3f, -2.3f};

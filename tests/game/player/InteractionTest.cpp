@@ -112,6 +112,24 @@ TEST_F(InteractionTest, TheRayReachesTwoUnits) {
     }
 }
 
+TEST_F(InteractionTest, TheMouldIsNamedOnlyWhileTheDotIsOnTheTrayItself) {
+    // The tray's rim tops out 0.09 above the counter at 1.0.
+    const struct {
+        Vector3 point;
+        const char* label;
+    } steps[] = {{{0, 1.08f, -1.86f}, "Siapkan Bahan"},  // the near rim
+                 {{0, 1.02f, -1.6f}, "Siapkan Bahan"},   // the far side inside
+                 {{0, 1.2f, -1.7f}, ""},                 // above the middle of the tray
+                 {{0, 1.12f, -1.5f}, ""},                // just over the far rim
+                 {{0.25f, 1.05f, -1.7f}, ""}};           // beside it on the counter
+    for (const auto& step : steps) {
+        AimAt(step.point);
+        Frame();
+        EXPECT_EQ(crosshair->text(), step.label)
+            << "aimed at " << step.point.x << ", " << step.point.y << ", " << step.point.z;
+    }
+}
+
 TEST_F(InteractionTest, TheLabelFollowsTheAimFromItemToItemInTheSameFrame) {
     const struct {
         Vector3 point;

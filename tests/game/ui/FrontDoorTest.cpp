@@ -321,10 +321,9 @@ TEST_F(ReturningPlayerTest, EveryButtonClicksAndTheUnfinishedOnesDoNothing) {
     audio->ClearRecord();
     ClickAndSettle("ButtonSettings");
     ClickAndSettle("ButtonLeaderboard");
-    ClickAndSettle("ButtonFeedback");
     EXPECT_FALSE(Open("PanelConfirmation"));
     EXPECT_TRUE(Open("PanelMainMenu"));
-    for (const char* name : {"ButtonSettings", "ButtonLeaderboard", "ButtonFeedback"})
+    for (const char* name : {"ButtonSettings", "ButtonLeaderboard"})
         EXPECT_FALSE(FindNamed(world, name)->GetComponent<engine::Button>()->interactable) << name;
     audio->ClearRecord();
     ClickAndSettle("ButtonTutorial");
