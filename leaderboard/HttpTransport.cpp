@@ -131,6 +131,21 @@ void HttpTransport::Fetch(FetchRequest request, Reply reply) {
          });
 }
 
+void HttpTransport::Rewards(Reply reply) {
+    Send(engine::HttpRequest::Get(endpoint_ + "/v1/rewards"),
+         [reply = std::move(reply)](const engine::HttpResponse& response) {
+             if (!response.ok()) return reply(Failure("rewards failed: " + FailureText(response)));
+             std::string error;
+             auto table = ParseRewards(response.text, error);
+             if (!table)
+                 return reply(Failure("rewards failed: the service's answer cannot be read: " + error));
+             TransportReply answer;
+             answer.ok = true;
+             answer.rewards = std::move(*table);
+             reply(std::move(answer));
+         });
+}
+
 void HttpTransport::Pump() {
     std::vector<std::function<void()>> now;
     now.swap(immediate_);
@@ -172,6 +187,39 @@ std::optional<std::vector<LeaderboardEntry>> HttpTransport::ParseEntries(const s
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::optional<RewardTable> HttpTransport::ParseRewards(const std::string& body, std::string& error) {
+    json root = json::parse(body, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    auto places = root.find("places");
+    if (places == root.end() || !places->is_array()) {
+        error = "no \"places\" array";
+        return std::nullopt;
+    }
+    RewardTable table;
+    table.reserve(places->size());
+    for (const json& place : *places) {
+        if (!place.is_array()) {
+            error = "a place is not an array";
+            return std::nullopt;
+        }
+        std::vector<Reward> rewards;
+        for (const json& item : place) {
+            Reward reward;
+            if (!item.is_object() || !ReadString(item, "rewardName", reward.name) ||
+                !ReadInt32(item, "amountReward", reward.amount)) {
+                error = "a reward lacks rewardName or amountReward of the right kind";
+                return std::nullopt;
+            }
+            rewards.push_back(std::move(reward));
+        }
+        table.push_back(std::move(rewards));
+    }
+    return table;
 }
 
 std::string HttpTransport::ParseError(const std::string& body) {

@@ -26,12 +26,17 @@ public:
     // The service counts every fetch over all time; another period fails at once, and a take
     // of 0 or less answers no entries without a request.
     void Fetch(FetchRequest request, Reply reply) override;
+    // GET /v1/rewards.
+    void Rewards(Reply reply) override;
     void Pump() override;
 
     // The service's answer to a fetch as entries (their dates turned from milliseconds into
     // the seconds that LeaderboardEntry holds), or nullopt with `error` set when it is not one.
     static std::optional<std::vector<LeaderboardEntry>> ParseEntries(const std::string& body,
                                                                      std::string& error);
+    // The service's rewards table ({"places": [[{"rewardName", "amountReward"}, ...], ...]}),
+    // or nullopt with `error` set when it is not one.
+    static std::optional<RewardTable> ParseRewards(const std::string& body, std::string& error);
     // The "error" text of a service's refusal, or empty when the body carries none.
     static std::string ParseError(const std::string& body);
 

@@ -24,6 +24,7 @@ public:
     using UploadDone = std::function<void(bool)>;
     using ErrorFn = std::function<void(const std::string&)>;
     using FetchDone = std::function<void(const std::vector<LeaderboardEntry>&)>;
+    using RewardsDone = std::function<void(const RewardTable&)>;
 
     virtual ~LeaderboardClient() = default;
 
@@ -36,6 +37,10 @@ public:
     // Fetches a board's entries. Refused when the board has no valid public key.
     virtual void Fetch(const BoardConfig& board, const LeaderboardQuery& query, FetchDone done,
                        ErrorFn error) = 0;
+
+    // Fetches the rewards of the weekly places: completion(table) on success (empty with the
+    // local transport, which keeps none); on any failure completion(empty), then error(text).
+    virtual void FetchRewards(RewardsDone done, ErrorFn error) = 0;
 
     // Called once a frame on the main thread; every callback runs from here and nowhere else.
     // An answer comes no earlier than the second Poll after its request, so always in a later

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace leaderboard {
 
@@ -26,6 +27,14 @@ struct LeaderboardQuery {
     std::optional<std::string> userName = std::nullopt;  // exact, case-sensitive name filter; none means all
     TimePeriod period = TimePeriod::AllTime;
 };
+
+// One reward of a weekly place, as the service's rewards table gives it.
+struct Reward {
+    std::string name;
+    int32_t amount = 0;
+};
+// The rewards of place 1, 2, ... of a week, in place order; a place may have none.
+using RewardTable = std::vector<std::vector<Reward>>;
 
 // A board as the game addresses it: a display name for log lines and the key the service
 // knows it by (64 lowercase hexadecimal characters).

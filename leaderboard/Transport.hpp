@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "leaderboard/LeaderboardTypes.hpp"
@@ -28,6 +29,7 @@ struct TransportReply {
     bool ok = false;
     std::string error;                      // set when !ok
     std::vector<LeaderboardEntry> entries;  // a fetch's answer when ok
+    RewardTable rewards{};                  // a rewards request's answer when ok
 };
 
 class Transport {
@@ -41,6 +43,13 @@ public:
     // outstanding then is never answered.
     virtual void Upload(UploadRequest request, Reply reply) = 0;
     virtual void Fetch(FetchRequest request, Reply reply) = 0;
+    // The weekly rewards table. A transport that keeps none (the local file) answers an empty
+    // table within the call.
+    virtual void Rewards(Reply reply) {
+        TransportReply none;
+        none.ok = true;
+        reply(std::move(none));
+    }
 
     // Advances outstanding requests; called by the client once a frame on the main thread.
     virtual void Pump() = 0;

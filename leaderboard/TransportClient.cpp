@@ -70,6 +70,17 @@ void TransportClient::Fetch(const BoardConfig& board, const LeaderboardQuery& qu
                       }));
 }
 
+void TransportClient::FetchRewards(RewardsDone done, ErrorFn error) {
+    transport_->Rewards(Track([done = std::move(done), error = std::move(error)](TransportReply& reply) {
+        if (reply.ok) {
+            if (done) done(reply.rewards);
+            return;
+        }
+        if (done) done({});
+        if (error) error(FailureText(reply));
+    }));
+}
+
 void TransportClient::Poll() {
     ++polls_;
     transport_->Pump();

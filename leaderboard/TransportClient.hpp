@@ -22,6 +22,7 @@ public:
                 ErrorFn error, std::optional<std::string> extra = {}) override;
     void Fetch(const BoardConfig& board, const LeaderboardQuery& query, FetchDone done,
                ErrorFn error) override;
+    void FetchRewards(RewardsDone done, ErrorFn error) override;
     void Poll() override;
     const std::string& PublicId() const override { return identity_.PublicId(); }
 

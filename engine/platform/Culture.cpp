@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <unicode/uchar.h>
@@ -86,7 +87,18 @@ long double FloatToDecimal7(float value) {
     return std::strtold(text.c_str(), nullptr);
 }
 
-LocalDate TodayLocal() { return LocalDateAt(std::time(nullptr)); }
+namespace {
+std::function<std::time_t()>& Clock() {
+    static std::function<std::time_t()> clock;
+    return clock;
+}
+}  // namespace
+
+std::time_t Now() { return Clock() ? Clock()() : std::time(nullptr); }
+
+void SetClock(std::function<std::time_t()> clock) { Clock() = std::move(clock); }
+
+LocalDate TodayLocal() { return LocalDateAt(Now()); }
 
 LocalDate LocalDateAt(std::time_t when) {
     std::tm local{};

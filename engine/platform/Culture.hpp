@@ -3,6 +3,7 @@
 // money is always written the "id-ID" way whatever the device's locale; the calendar is the
 // Gregorian one of the device's local time zone.
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,14 @@ struct LocalDate {
     int day;    // 1 to 31
 };
 
-// The device's current date in its local time zone (TZ applied).
+// The instant the game reads as now, in seconds since 1970 (UTC): the system clock, unless a
+// test has set a clock of its own with SetClock.
+std::time_t Now();
+// Replaces the clock Now reads (tests fake the date with it); an empty function restores the
+// system clock. Main thread only, like every reader of the date.
+void SetClock(std::function<std::time_t()> clock);
+
+// The device's current date (Now) in its local time zone (TZ applied).
 LocalDate TodayLocal();
 // The local date at the instant `when`; TodayLocal is this at the current time.
 LocalDate LocalDateAt(std::time_t when);

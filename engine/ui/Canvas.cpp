@@ -84,10 +84,11 @@ Canvas* Canvas::RootCanvasOf(const GameObject& object) {
     return found;
 }
 
-bool Canvas::GetScreenFrame(const GameObject& element, RenderSize screen, UiRect& ownRect,
-                            UiAffine& toScreen) {
-    Canvas* canvas = RootCanvasOf(element);
-    if (!canvas || canvas->renderMode != RenderMode::ScreenSpaceOverlay) return false;
+namespace {
+bool RootFrame(const GameObject& element, RenderSize screen, bool screenOnly, UiRect& ownRect,
+               UiAffine& toScreen) {
+    Canvas* canvas = Canvas::RootCanvasOf(element);
+    if (!canvas || (screenOnly && canvas->renderMode != RenderMode::ScreenSpaceOverlay)) return false;
     // The chain from just below the canvas down to the element.
     std::vector<const GameObject*> chain;
     for (const Transform* t = &element.transform(); t && &t->gameObject() != &canvas->gameObject();
@@ -98,10 +99,29 @@ bool Canvas::GetScreenFrame(const GameObject& element, RenderSize screen, UiRect
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         UiRect own;
         UiAffine toParent;
-        ElementFrame(**it, ownRect, own, toParent);
+        Canvas::ElementFrame(**it, ownRect, own, toParent);
         ownRect = own;
         toScreen = toScreen * toParent;
     }
+    return true;
+}
+
+void Corners(const UiRect& rect, const UiAffine& map, std::array<Vector2, 4>& corners) {
+    corners = {map.Apply({rect.x, rect.y}), map.Apply({rect.x, rect.yMax()}),
+               map.Apply({rect.xMax(), rect.yMax()}), map.Apply({rect.xMax(), rect.y})};
+}
+}  // namespace
+
+bool Canvas::GetScreenFrame(const GameObject& element, RenderSize screen, UiRect& ownRect,
+                            UiAffine& toScreen) {
+    return RootFrame(element, screen, true, ownRect, toScreen);
+}
+
+bool Canvas::GetRootCorners(const GameObject& element, RenderSize screen, std::array<Vector2, 4>& corners) {
+    UiRect rect;
+    UiAffine map;
+    if (!RootFrame(element, screen, false, rect, map)) return false;
+    Corners(rect, map, corners);
     return true;
 }
 
@@ -109,8 +129,7 @@ bool Canvas::GetScreenCorners(const GameObject& element, RenderSize screen, std:
     UiRect rect;
     UiAffine toScreen;
     if (!GetScreenFrame(element, screen, rect, toScreen)) return false;
-    corners = {toScreen.Apply({rect.x, rect.y}), toScreen.Apply({rect.x, rect.yMax()}),
-               toScreen.Apply({rect.xMax(), rect.yMax()}), toScreen.Apply({rect.xMax(), rect.y})};
+    Corners(rect, toScreen, corners);
     return true;
 }
 

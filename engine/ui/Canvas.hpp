@@ -117,6 +117,10 @@ public:
     // is not below a screen canvas.
     static bool GetScreenFrame(const GameObject& element, RenderSize screen, UiRect& ownRect,
                                UiAffine& toScreen);
+    // As GetScreenCorners, for an element below any root canvas: window pixels for a screen
+    // canvas, the world canvas's own pixels on its plane (origin at its pivot) for a world one.
+    // False when the element is below no canvas.
+    static bool GetRootCorners(const GameObject& element, RenderSize screen, std::array<Vector2, 4>& corners);
 
 private:
     uint64_t creationOrder_;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/input/InputSystem.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -47,7 +48,7 @@ void Walk(const GameObject& object, bool blocked, RenderSize screen, const Vecto
     size_t masksBefore = masks.size();
     if (const auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
         std::array<Vector2, 4> corners;
-        if (Canvas::GetScreenCorners(object, screen, corners)) {
+        if (Canvas::GetRootCorners(object, screen, corners)) {
             if (!Inside(corners, p)) return;  // nothing below it can be hit here
             masks.push_back(corners);
         }
@@ -56,7 +57,7 @@ void Walk(const GameObject& object, bool blocked, RenderSize screen, const Vecto
         const auto* graphic = object.GetComponent<Graphic>();
         if (graphic && graphic->enabled() && graphic->raycastTarget) {
             std::array<Vector2, 4> corners;
-            if (Canvas::GetScreenCorners(object, screen, corners) && Inside(corners, p) &&
+            if (Canvas::GetRootCorners(object, screen, corners) && Inside(corners, p) &&
                 InsideMasks(masks, p))
                 hit = const_cast<GameObject*>(&object);
         }
@@ -220,11 +221,12 @@ RenderSize EventSystem::screenSize() const { return RenderSystem::ScreenSizeOf(w
 
 GameObject* EventSystem::Raycast(const Vector2& position) const {
     std::vector<Canvas*> canvases;
+    std::vector<Canvas*> worldCanvases;
     for (GameObject* root : world_.RootObjects())
         for (Canvas* canvas : root->GetComponentsInChildren<Canvas>(false))
-            if (canvas->renderMode == RenderMode::ScreenSpaceOverlay &&
-                Canvas::RootCanvasOf(canvas->gameObject()) == canvas)
-                canvases.push_back(canvas);
+            if (Canvas::RootCanvasOf(canvas->gameObject()) == canvas)
+                (canvas->renderMode == RenderMode::ScreenSpaceOverlay ? canvases : worldCanvases)
+                    .push_back(canvas);
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationOrder() < b->creationOrder();
@@ -232,11 +234,60 @@ GameObject* EventSystem::Raycast(const Vector2& position) const {
     GameObject* hit = nullptr;
     RenderSize screen = screenSize();
     std::vector<std::array<Vector2, 4>> masks;
-    for (Canvas* canvas : canvases) {
-        if (!canvas->isActiveAndEnabled()) continue;
-        Walk(canvas->gameObject(), false, screen, position, masks, hit);
-    }
+    auto walkScreen = [&](bool behindWorld) {
+        for (Canvas* canvas : canvases) {
+            if (!canvas->isActiveAndEnabled() || (canvas->sortingOrder < 0) != behindWorld) continue;
+            Walk(canvas->gameObject(), false, screen, position, masks, hit);
+        }
+    };
+    walkScreen(true);
+    WalkWorldCanvases(worldCanvases, screen, position, hit);
+    walkScreen(false);
     return hit;
+}
+
+void EventSystem::WalkWorldCanvases(const std::vector<Canvas*>& canvases, RenderSize screen,
+                                    const Vector2& position, GameObject*& hit) const {
+    const Camera* camera = Camera::MainOf(world_);
+    if (!camera || canvases.empty() || screen.width <= 0 || screen.height <= 0) return;
+    // The ray from the eye through the pixel, as the renderer projects: a vertical field of
+    // view, the window's aspect, screen x right and y up.
+    const Transform& eye = camera->transform();
+    const float tanHalf =
+        std::tan(std::clamp(camera->fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
+    const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    const float ndcX = position.x / static_cast<float>(screen.width) * 2 - 1;
+    const float ndcY = position.y / static_cast<float>(screen.height) * 2 - 1;
+    const Vector3 origin = eye.position();
+    const Vector3 direction =
+        eye.forward() + eye.right() * (ndcX * tanHalf * aspect) + eye.up() * (ndcY * tanHalf);
+
+    struct Candidate {
+        Canvas* canvas;
+        float distance;
+        Vector2 point;
+    };
+    std::vector<Candidate> found;
+    for (Canvas* canvas : canvases) {
+        if (!canvas->isActiveAndEnabled() || canvas->worldScale <= 0) continue;
+        const Transform& t = canvas->transform();
+        const Vector3 normal = t.forward();
+        const float facing = Vector3::Dot(direction, normal);
+        if (std::fabs(facing) < 1e-6f) continue;  // the ray runs along the plane
+        const float along = Vector3::Dot(t.position() - origin, normal) / facing;
+        if (along <= camera->nearClipPlane) continue;  // behind the eye
+        const Vector3 local = t.InverseTransformPoint(origin + direction * along);
+        found.push_back({canvas, along, {local.x / canvas->worldScale, local.y / canvas->worldScale}});
+    }
+    // The nearest canvas is walked last, so its elements win over those of canvases behind it.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance > b.distance; });
+    std::vector<std::array<Vector2, 4>> masks;
+    for (const Candidate& c : found) {
+        GameObject* canvasHit = nullptr;
+        Walk(c.canvas->gameObject(), false, screen, c.point, masks, canvasHit);
+        if (canvasHit) hit = canvasHit;
+    }
 }
 
 void EventSystem::PointerDown(int pointerId, const Vector2& position) {

@@ -32,6 +32,7 @@
 
 namespace engine {
 
+class Canvas;
 class Graphic;
 
 struct PointerEventData {
@@ -155,7 +156,10 @@ public:
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* object);
 
-    // The topmost element catching pointer input at `position`, or null.
+    // The topmost element catching pointer input at `position`, or null. Screen canvases of a
+    // negative sorting order lie behind the world (an invisible look area), world canvases are
+    // met along the main camera's ray through the pixel, the nearest in front, and every other
+    // screen canvas lies over them. The 3D scene does not hide a world canvas from the pointer.
     GameObject* Raycast(const Vector2& position) const;
     // Used when no renderer says otherwise (headless): the reference resolution.
     RenderSize screenSize() const;
@@ -171,6 +175,8 @@ private:
         bool dragging = false;
     };
     void ReadKeyboard();
+    void WalkWorldCanvases(const std::vector<Canvas*>& canvases, RenderSize screen, const Vector2& position,
+                           GameObject*& hit) const;
 
     World& world_;
     std::vector<Press> presses_;

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Prefab.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/math/Color.hpp"
+#include "leaderboard/LeaderboardTypes.hpp"
 
 namespace engine {
 class Image;
@@ -22,6 +25,13 @@ public:
     std::vector<engine::Color> listColor;
 
     void Set(int rank, const std::string& name, int score, bool isPlayer);
+
+    // Destroys every row below `parent` (deferred: they go at the end of the frame).
+    static void ClearRows(engine::Transform* parent);
+    // One copy of `prefab` per entry below `parent`, in order, filled with the entry's rank,
+    // name, score and own-entry test.
+    static void AddRows(engine::Transform* parent, const engine::Prefab<ItemRank>& prefab,
+                        const std::vector<leaderboard::LeaderboardEntry>& entries);
 
 private:
     void SetBackground(int rankInt, bool isPlayer);

@@ -12,7 +12,8 @@ engine::Ref<PapanLeaderboard> PapanLeaderboard::Instance;
 namespace {
 void Toast(const std::string& message, float duration) {
     CoreManager* core = CoreManager::Instance.get();
-    if (PanelNotification* toast = core ? core->panelNotification.get() : nullptr) toast->ShowNotif(message, duration);
+    if (PanelNotification* toast = core ? core->panelNotification.get() : nullptr)
+        toast->ShowNotif(message, duration);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
@@ -39,11 +40,7 @@ void PapanLeaderboard::ButtonRefreshRank() {
 
 void PapanLeaderboard::ShowLoading(bool state) { SetActive(loadingPanel, state); }
 
-void PapanLeaderboard::ClearLeaderboard() {
-    engine::Transform* parent = leaderboardParent.get();
-    if (!parent) return;
-    for (engine::Transform* row : parent->children()) world().Destroy(row->gameObject());
-}
+void PapanLeaderboard::ClearLeaderboard() { ItemRank::ClearRows(leaderboardParent.get()); }
 
 void PapanLeaderboard::LoadLeaderboard() {
     LeaderboardService* service = LeaderboardService::Current();
@@ -74,13 +71,7 @@ void PapanLeaderboard::OnLoaded(const std::vector<leaderboard::LeaderboardEntry>
 }
 
 void PapanLeaderboard::DisplayEntries(const std::vector<leaderboard::LeaderboardEntry>& entries) {
-    engine::Transform* parent = leaderboardParent.get();
-    LeaderboardService* service = LeaderboardService::Current();
-    if (!parent || !itemRankPrefab || !service) return;
-    for (const auto& entry : entries) {
-        ItemRank* row = engine::Instantiate(itemRankPrefab, parent);
-        row->Set(entry.rank, entry.userName, entry.score, service->client().IsOwnEntry(entry));
-    }
+    ItemRank::AddRows(leaderboardParent.get(), itemRankPrefab, entries);
 }
 
 void PapanLeaderboard::OnError(const std::string& /*error*/) {

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/CoreManager.hpp"
 #include "game/scene/SceneUi.hpp"
+#include "game/scene/ShopLeaderboard.hpp"
 #include "game/scene/ShopMenuControl.hpp"
 #include "game/scene/ShopScene.hpp"
 #include "game/ui/ASyncSceneLoader.hpp"
@@ -278,7 +279,8 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
         if (ShopMenuControl* c = menuControl.get()) c->Play();
     });
     Unavailable(button("ButtonSettings", "Pengaturan", {-column, top - row}, half, SecondaryButton()));
-    Unavailable(button("ButtonLeaderboard", "Papan Peringkat", {column, top - row}, half, SecondaryButton()));
+    engine::Button& leaderboardButton =
+        button("ButtonLeaderboard", "Papan Peringkat", {column, top - row}, half, SecondaryButton());
     engine::Button& tutorialButton =
         button("ButtonTutorial", "Cara Bermain", {-column, top - 2 * row}, half, SecondaryButton());
     // The feedback form (game/scene/ShopOnline.cpp) opens from here.
@@ -315,6 +317,7 @@ void AddShopMenu(World& world, ShopScene& scene, CoreManager& core, CanvasManage
 
     AddTutorial(world, canvas, control, tutorialButton);
     AddNamePanel(world, canvas, menuManager, control);
+    AddLeaderboardPanels(world, canvas, control, leaderboardButton);
 
     // The version label, bottom right, over every panel of this canvas.
     Text& version = Label(world, "TextVersion", &canvas, {1, 0}, {1, 0}, {-24, 16}, {400, 44}, 28,

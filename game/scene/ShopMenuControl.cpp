@@ -58,6 +58,12 @@ void ShopMenuControl::Cancel() {
         tutorial->SetActive(false);
         return;
     }
+    for (auto it = panelsOverMenu.rbegin(); it != panelsOverMenu.rend(); ++it) {
+        if (PanelAnimation* panel = it->get(); IsOpen(panel)) {
+            panel->ClosePanel();
+            return;
+        }
+    }
     if (IsOpen(namePanel.get())) return;  // a name is needed before anything else
     if (!IsOpen(menuPanel.get()))
         OpenMenu();

@@ -3,6 +3,8 @@
 // control until Play; the HUD's menu button and Escape bring the menu back during play (a
 // freezing panel: game time stops while it is open). Escape first closes whatever lies over
 // the menu (the dialog, the tutorial).
+#include <vector>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Ref.hpp"
@@ -15,6 +17,9 @@ public:
     engine::Ref<PanelAnimation> menuPanel;
     engine::Ref<PanelAnimation> namePanel;
     engine::Ref<engine::GameObject> tutorialPanel;
+    // Panels opened over the menu (the leaderboard, the weekly winners): Escape closes the
+    // last open one first.
+    std::vector<engine::Ref<PanelAnimation>> panelsOverMenu;
     bool playAtStart = false;  // Play in the first frame instead of showing the menu
 
     // Opens the menu in the first frame (or plays at once) and listens to Escape.

@@ -6,6 +6,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/VirtualCamera.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Image.hpp"
@@ -30,6 +31,7 @@
 #include "game/scene/SceneSound.hpp"
 #include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopCustomers.hpp"
+#include "game/scene/ShopLeaderboard.hpp"
 #include "game/scene/ShopMenu.hpp"
 #include "game/scene/ShopOnline.hpp"
 #include "game/scene/ShopRoom.hpp"
@@ -56,27 +58,6 @@ GameObject& Point(World& world, const char* name, Transform* parent, const Vecto
     GameObject& go = world.CreateObject(name, parent);
     go.transform().setPosition(position);
     return go;
-}
-
-// A row of the leaderboard board: background, rank, name and score.
-engine::Prefab<ItemRank> RankRowPrefab() {
-    return {"ItemRank", [](GameObject& root) -> ItemRank& {
-                World& world = root.world();
-                UiRect(root, {0.5f, 1}, {0.5f, 1}, {0, 0}, {1500, 48});
-                auto& background = root.AddComponent<engine::Image>();
-                background.color = Color::FromHex(0xF5EBDD);
-                auto& row = root.AddComponent<ItemRank>();
-                row.background = background;
-                row.listColor = {Color::FromHex(0xB3E5FC), Color::FromHex(0xFFD54F), Color::FromHex(0xE0E0E0),
-                                 Color::FromHex(0xD7A86E)};
-                row.textRank = Label(world, "Rank", &root.transform(), {0, 0.5f}, {0, 0.5f}, {20, 0},
-                                     {120, 44}, 30, engine::TextAlignment::MiddleLeft, "");
-                row.textName = Label(world, "Name", &root.transform(), {0, 0.5f}, {0, 0.5f}, {160, 0},
-                                     {800, 44}, 30, engine::TextAlignment::MiddleLeft, "");
-                row.textScore = Label(world, "Score", &root.transform(), {1, 0.5f}, {1, 0.5f}, {-20, 0},
-                                      {500, 44}, 30, engine::TextAlignment::MiddleRight, "");
-                return row;
-            }};
 }
 
 // A round on-screen key bottom right that holds `key` while pressed (touch screens only).
@@ -200,8 +181,12 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     scene.hud = hud;
     hud.AddComponent<RectTransform>().Stretch();
     hud.AddComponent<engine::Canvas>();
-    // The touch look area lies behind every other control of the HUD.
-    GameObject& lookArea = world.CreateObject("TouchLookArea", &hud.transform());
+    // The touch look area lies behind every other control of the HUD, and behind the board's
+    // world-space button too: a canvas of a negative order is under the world for the pointer.
+    GameObject& lookCanvas = world.CreateObject("Canvas LookArea");
+    lookCanvas.AddComponent<RectTransform>().Stretch();
+    lookCanvas.AddComponent<engine::Canvas>().sortingOrder = -1;
+    GameObject& lookArea = world.CreateObject("TouchLookArea", &lookCanvas.transform());
     lookArea.AddComponent<RectTransform>().Stretch();
     lookArea.AddComponent<engine::Image>().color = Color::clear();
     lookArea.AddComponent<TouchField>();
@@ -213,11 +198,13 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     Text& moneyText = Label(world, "TextMoney", &hud.transform(), {0, 1}, {0, 1}, {260, -57}, {600, 70}, 48,
                             engine::TextAlignment::MiddleLeft, "Rp0");
     moneyText.effect = engine::TextEffect::Outline;
+    moneyText.raycastTarget = false;
     canvas.textMoney = moneyText;
     Text& crosshairText = Label(world, "TextCrosshair", &hud.transform(), {0.5f, 0.5f}, {0.5f, 1}, {0, -24},
                                 {900, 50}, 30, engine::TextAlignment::UpperCenter, "");
     // White letters in a dark outline read on the light counter as on the dark floor.
     crosshairText.effect = engine::TextEffect::Outline;
+    crosshairText.raycastTarget = false;  // the board's button may lie under it
     canvas.textCrosshair = crosshairText;
     game.canvasManager = canvas;
     AddOnScreenKey(world, hud.transform(), "E", "e", {-150, 170});
@@ -244,34 +231,49 @@ ShopScene ShopScene::Build(World& world, const ShopSceneOptions& options) {
     toast.maxWidth = 1100;
     core.panelNotification = toast;
 
-    // The in-world leaderboard board on the right wall.
-    GameObject& board = Point(world, "PapanLeaderboard", nullptr, {3.9f, 1.8f, -0.5f});
+    // The in-world leaderboard board on the right wall: 2.56 x 1.8 units, ten rows tall enough
+    // to read from behind the counter, and a refresh button the pointer reaches from there
+    // (the board lies beyond the interaction ray).
+    GameObject& board = Point(world, "PapanLeaderboard", nullptr, {3.9f, 1.75f, -0.5f});
     board.transform().setRotation(engine::Quaternion::Euler(0, 90, 0));
-    UiRect(board, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1600, 1200});
+    UiRect(board, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1600, 1125});
     auto& boardCanvas = board.AddComponent<engine::Canvas>();
     boardCanvas.renderMode = engine::RenderMode::WorldSpace;
-    boardCanvas.worldScale = 0.001f;
+    boardCanvas.worldScale = 0.0016f;
     auto& boardBack = board.AddComponent<engine::Image>();
     boardBack.color = Color::FromHex(0x3E2723);
     boardBack.rounded = true;
-    Label(world, "Title", &board.transform(), {0.5f, 1}, {0.5f, 1}, {0, -20}, {1500, 80}, 56,
-          engine::TextAlignment::MiddleCenter, "Leaderboard");
+    boardBack.raycastTarget = false;
+    Label(world, "Title", &board.transform(), {0.5f, 1}, {0.5f, 1}, {0, -15}, {1500, 90}, 64,
+          engine::TextAlignment::MiddleCenter, "Leaderboard")
+        .raycastTarget = false;
     auto& papan = board.AddComponent<PapanLeaderboard>();
+    papan.countDataShowed = 10;
     GameObject& rows = world.CreateObject("Rows", &board.transform());
-    UiRect(rows, {0.5f, 1}, {0.5f, 1}, {0, -120}, {1500, 1000});
-    rows.AddComponent<engine::VerticalLayoutGroup>().spacing = 4;
+    UiRect(rows, {0.5f, 1}, {0.5f, 1}, {0, -115}, {1520, 880});
+    rows.AddComponent<engine::VerticalLayoutGroup>().spacing = 6;
     papan.leaderboardParent = rows.transform();
-    papan.itemRankPrefab = RankRowPrefab();
+    papan.itemRankPrefab = RankRowPrefab(1520, 82, 54);
     GameObject& loading = world.CreateObject("Loading", &board.transform());
-    Label(world, "LoadingText", &loading.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 60}, 40,
-          engine::TextAlignment::MiddleCenter, "Memuat...");
+    Label(world, "LoadingText", &loading.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 80}, 56,
+          engine::TextAlignment::MiddleCenter, "Memuat...")
+        .raycastTarget = false;
     loading.SetActive(false);
     papan.loadingPanel = loading;
     GameObject& noData = world.CreateObject("NoData", &board.transform());
-    Label(world, "NoDataText", &noData.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 60}, 40,
-          engine::TextAlignment::MiddleCenter, "Belum Ada Data");
+    Label(world, "NoDataText", &noData.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 80}, 56,
+          engine::TextAlignment::MiddleCenter, "Belum Ada Data")
+        .raycastTarget = false;
     noData.SetActive(false);
     papan.panelNoData = noData;
+    ButtonStyle refreshStyle = PrimaryButton();
+    refreshStyle.fontSize = 48;
+    engine::Button& refresh = MakeButton(world, "ButtonRefresh", board.transform(), {0.5f, 0}, {0, 62},
+                                         {520, 96}, "Muat Ulang", refreshStyle);
+    engine::Ref<PapanLeaderboard> papanRef(papan);
+    refresh.onClick.AddListener([papanRef] {
+        if (PapanLeaderboard* p = papanRef.get()) p->ButtonRefreshRank();
+    });
 
     AddShopMenu(world, scene, core, canvas, options.playAtStart);
     AddShopOnline(world, scene, options);

@@ -2,6 +2,7 @@
 // the client puts on the board, the own row, the row colours and the board's toasts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ShopTestWorld.hpp"
@@ -128,7 +132,9 @@ TEST_F(PapanLeaderboardTest, RowsFollowTheAnswerOrderWithTheServicesRanks) {
     const auto& ask = client->fetches().back();
     EXPECT_EQ(ask.boardKey, leaderboard::DefaultBoards().main.publicKey);
     EXPECT_EQ(ask.query.skip, 0);
-    EXPECT_EQ(ask.query.take, 20);
+    // The scene asks for the ten rows its board has room for.
+    EXPECT_EQ(ask.query.take, board->countDataShowed);
+    EXPECT_EQ(board->countDataShowed, 10);
     EXPECT_EQ(ask.query.userName, std::nullopt);
     EXPECT_EQ(ask.query.period, leaderboard::TimePeriod::AllTime);
 
@@ -217,6 +223,40 @@ TEST_F(PapanLeaderboardTest, TheRefreshControlQueuesItsToastAndFetchesAtOnce) {
     // With nothing else showing it pops in at once.
     board->ButtonRefreshRank();
     EXPECT_TRUE(toast->showing());
+    EXPECT_EQ(TextOf(toast->textMessage), "Memuat Ulang Papan Leaderboard...");
+}
+
+// The board lies beyond the interaction ray: its refresh button takes a pointer press through
+// the world canvas, seen from where the player stands.
+TEST_F(PapanLeaderboardTest, ThePointerReachesTheBoardsRefreshButtonFromBehindTheCounter) {
+    ASSERT_TRUE(scene.menu);
+    scene.menu->SetActive(false);  // in play: no menu over the shop
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    engine::Button* refresh = nullptr;
+    for (engine::Button* b : board->gameObject().GetComponentsInChildren<engine::Button>(true))
+        if (b->gameObject().name == "ButtonRefresh") refresh = b;
+    ASSERT_NE(refresh, nullptr);
+    // Aim the eye at the button's centre: 0.8 units below the board's centre on the wall.
+    const engine::Vector3 eye = camera->transform().position();
+    const engine::Vector3 target{3.9f, 1.75f - 0.8f, -0.5f};
+    const engine::Vector3 d = target - eye;
+    const float yaw = std::atan2(d.x, d.z) * 180 / 3.14159265f;
+    const float pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 180 / 3.14159265f;
+    camera->transform().setRotation(engine::Quaternion::Euler(pitch, yaw, 0));
+    engine::EventSystem& events = engine::EventSystem::Of(world);
+    const engine::RenderSize screen = events.screenSize();
+    const engine::Vector2 centre{screen.width * 0.5f, screen.height * 0.5f};
+    EXPECT_EQ(events.Raycast(centre), &refresh->gameObject());
+    // Aside of the button the look area behind the world takes the press.
+    engine::GameObject* aside = events.Raycast({centre.x - screen.width * 0.3f, centre.y});
+    ASSERT_NE(aside, nullptr);
+    EXPECT_EQ(aside->name, "TouchLookArea");
+
+    const size_t asked = client->fetches().size();
+    events.PointerDown(-1, centre);
+    events.PointerUp(-1, centre);
+    EXPECT_EQ(client->fetches().size(), asked + 1) << "the click refreshes the board";
     EXPECT_EQ(TextOf(toast->textMessage), "Memuat Ulang Papan Leaderboard...");
 }
 

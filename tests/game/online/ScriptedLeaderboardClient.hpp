@@ -5,6 +5,7 @@
 // was asked.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ public:
     std::vector<leaderboard::LeaderboardEntry> entries;
     std::optional<std::string> failure;
     std::string publicId = "c0ffee-own-installation";
+    // What the next rewards requests answer (a failure as for fetches).
+    leaderboard::RewardTable rewards;
+    // Entries per board key, answered instead of `entries` for a fetch from that board.
+    std::map<std::string, std::vector<leaderboard::LeaderboardEntry>> entriesByBoard;
 
     const std::vector<FetchCall>& fetches() const { return fetches_; }
 
@@ -40,7 +45,22 @@ public:
     void Fetch(const leaderboard::BoardConfig& board, const leaderboard::LeaderboardQuery& query,
                FetchDone done, ErrorFn error) override {
         fetches_.push_back({board.publicKey, query});
-        pending_.push_back({polls_ + 2, [answer = entries, failure = failure, done = std::move(done),
+        auto found = entriesByBoard.find(board.publicKey);
+        pending_.push_back(
+            {polls_ + 2, [answer = found != entriesByBoard.end() ? found->second : entries, failure = failure,
+                          done = std::move(done), error = std::move(error)] {
+                 if (failure) {
+                     if (done) done({});
+                     if (error) error(*failure);
+                     return;
+                 }
+                 if (done) done(answer);
+             }});
+    }
+
+    void FetchRewards(RewardsDone done, ErrorFn error) override {
+        ++rewardRequests_;
+        pending_.push_back({polls_ + 2, [answer = rewards, failure = failure, done = std::move(done),
                                          error = std::move(error)] {
                                 if (failure) {
                                     if (done) done({});
@@ -50,6 +70,7 @@ public:
                                 if (done) done(answer);
                             }});
     }
+    int rewardRequests() const { return rewardRequests_; }
 
     void Poll() override {
         ++polls_;
@@ -73,6 +94,7 @@ private:
         std::function<void()> answer;
     };
     uint64_t polls_ = 0;
+    int rewardRequests_ = 0;
     std::vector<Pending> pending_;
     std::vector<FetchCall> fetches_;
 };

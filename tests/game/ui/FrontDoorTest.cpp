@@ -320,15 +320,24 @@ TEST_F(ReturningPlayerTest, EveryButtonClicksAndTheUnfinishedOnesDoNothing) {
     Start();
     audio->ClearRecord();
     ClickAndSettle("ButtonSettings");
-    ClickAndSettle("ButtonLeaderboard");
     EXPECT_FALSE(Open("PanelConfirmation"));
     EXPECT_TRUE(Open("PanelMainMenu"));
-    for (const char* name : {"ButtonSettings", "ButtonLeaderboard"})
+    for (const char* name : {"ButtonSettings"})
         EXPECT_FALSE(FindNamed(world, name)->GetComponent<engine::Button>()->interactable) << name;
     audio->ClearRecord();
     ClickAndSettle("ButtonTutorial");
     ASSERT_EQ(audio->oneShots().size(), 1u);
     EXPECT_EQ(audio->oneShots()[0].clip, "Interact");
+
+    // The leaderboard is built: its button opens the leaderboard panel over the menu, and
+    // Escape closes it again.
+    Press("escape");
+    ClickAndSettle("ButtonLeaderboard");
+    EXPECT_TRUE(Open("LeaderboardPanel"));
+    Press("escape");
+    Frames(30);
+    EXPECT_FALSE(Open("LeaderboardPanel"));
+    EXPECT_TRUE(Open("PanelMainMenu"));
 }
 
 TEST_F(ReturningPlayerTest, QuitEndsTheGameAndTheResetNameComesBackAsAFirstStart) {
