@@ -118,12 +118,6 @@ Text& NoData(World& world, Transform& parent, Vector2 at, const char* text) {
                       TextAlignment::MiddleCenter, text));
 }
 
-engine::Button& CloseCross(World& world, Transform& card) {
-    ButtonStyle cross = SecondaryButton();
-    cross.fontSize = 44;
-    return MakeButton(world, "ButtonClose", card, {1, 1}, {-55, -55}, {80, 80}, "\u2715", cross);
-}
-
 PanelAnimation& AddRewardPanel(World& world, Transform& canvas) {
     PanelParts parts = PanelFrame(world, "PanelLeaderboardReward", canvas, {1120, 900});
     Transform& card = parts.content->transform();
