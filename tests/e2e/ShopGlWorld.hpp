@@ -3,6 +3,9 @@
 // game's window wants there, the OpenGL renderer, the null audio backend and the local
 // leaderboard answering in lockstep (a screenshot sees the board a frame's request asked for),
 // on a stepped clock.
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,6 +41,16 @@ inline engine::RenderSystem* OpenShopGlWorld(int width, int height, const std::f
     LeaderboardService::Install(*world, leaderboard::MakeLocalClient(dataDirectory, leaderboard::LocalAnswers::Lockstep),
                                 leaderboard::DefaultBoards());
     return render;
+}
+
+// Keeps the frame drawn last as esgabus-`name`.png beside the test's other temporary files,
+// says where, and reads it back.
+inline engine::PixelBuffer KeepFrame(engine::RenderSystem& render, const std::string& name) {
+    const std::string path = ::testing::TempDir() + "esgabus-" + name + ".png";
+    std::string error;
+    EXPECT_TRUE(render.WriteScreenshotPng(path, &error)) << error;
+    std::fprintf(stderr, "frame kept as %s\n", path.c_str());
+    return render.ReadPixels();
 }
 
 }  // namespace e2e
