@@ -86,6 +86,13 @@ void HttpTransport::Send(engine::HttpRequest request, std::function<void(const e
 }
 
 void HttpTransport::Upload(UploadRequest request, Reply reply) {
+    // The service sets the extra text of its mirrored boards itself; it takes none from a
+    // client, and dropping one silently would lose it.
+    if (!request.extra.empty()) {
+        immediate_.push_back(
+            [reply] { reply(Failure("upload failed: the service takes no extra text with an upload")); });
+        return;
+    }
     json body{{"secret", request.secret}, {"name", request.userName}, {"score", request.score}};
     std::string text;
     try {

@@ -22,6 +22,7 @@ public:
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
 
+    // An upload with an extra text fails at once: the service takes none from clients.
     void Upload(UploadRequest request, Reply reply) override;
     // The service counts every fetch over all time; another period fails at once, and a take
     // of 0 or less answers no entries without a request.

@@ -300,10 +300,11 @@ TEST(GameWindow, TheLastFrameShowsTheShopAndTheMoneyLabel) {
     EXPECT_LT(largest * 10, samples * 6) << "no colour covers more than 60 % of the frame";
 
     // The money label "Rp0": white text in its box at the top left (600 x 70 units, 260 in
-    // from the left, beside the menu button, and 57 down from the top), none in a box of the
-    // same size below it.
+    // from the left, beside the menu button, and 57 down from the top), none in a box below
+    // its left part (further right, the order bubble of a customer walking to the left slot
+    // can be there).
     const int labelText = image.WhiteIn(Hud(260), Hud(57), Hud(860), Hud(127));
-    const int belowLabel = image.WhiteIn(Hud(260), Hud(187), Hud(860), Hud(257));
+    const int belowLabel = image.WhiteIn(Hud(260), Hud(187), Hud(640), Hud(257));
     EXPECT_GT(labelText, 150) << "white text pixels where the money label is";
     EXPECT_EQ(belowLabel, 0) << "no white where there is no interface";
     // Text, not a white block: the label's box is mostly the scene behind the letters.
