@@ -63,14 +63,15 @@ void AddUpdatePanel(World& world, Transform& canvas, const ShopSceneOptions& opt
     auto& panel = AddPanel<PanelAnimation>(parts, "PanelUpdate", false, 0.95f);
     CardLabel(world, "Title", card, {0, -40}, {900, 70}, 52, "Versi Baru");
     // The question names the new version in #00CC00, which reads at only 2:1 on the light
-    // card; on a dark band it reads at 6.6:1, and the rest of the line in the card's colour
+    // card; on a dark band it reads at 6.3:1, and the rest of the line in the card's colour
     // at 13:1.
     GameObject& band = world.CreateObject("QuestionBand", &card);
     UiRect(band, {0.5f, 1}, {0.5f, 1}, {0, -162}, {1040, 76});  // below the close cross
     auto& bandImage = band.AddComponent<engine::Image>();
     bandImage.color = CardTextColor();
     bandImage.raycastTarget = false;
-    Text& question = CardLabel(world, "Question", card, {0, -170}, {1000, 60}, 36, "");
+    Text& question = Label(world, "Question", &band.transform(), kCentre, kCentre, {0, 0}, {1000, 60}, 36,
+                           TextAlignment::MiddleCenter, "");
     question.color = CardColor();
     // The notes hang in a window between the question and the buttons; the fitter sizes their
     // rectangle to the text, and the check pins tall notes by their top.
