@@ -1,5 +1,8 @@
 #include "engine/platform/HttpClient.hpp"
 
+// Calls go through the table below, never the names themselves, so curl's type-checking
+// macros (which would name the functions) are left out.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -10,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/platform/SharedLibrary.hpp"
+
 namespace engine {
 namespace {
 
@@ -17,10 +22,49 @@ namespace {
 // a request sent before the Poll of its own frame would end within that frame.
 constexpr uint64_t kPollsBeforeAnswer = 2;
 
-void InitCurlOnce() {
+// libcurl is opened on the first request instead of linked: it brings the TLS, Kerberos,
+// LDAP and compression libraries, loading time that a start (and a game that never goes
+// online) does not need. Without it every request fails as a connection failure.
+#define ESGABUS_CURL_FUNCTIONS(X) \
+    X(curl_global_init)           \
+    X(curl_easy_init)             \
+    X(curl_easy_cleanup)          \
+    X(curl_easy_setopt)           \
+    X(curl_easy_getinfo)          \
+    X(curl_easy_strerror)         \
+    X(curl_multi_init)            \
+    X(curl_multi_cleanup)         \
+    X(curl_multi_add_handle)      \
+    X(curl_multi_remove_handle)   \
+    X(curl_multi_perform)         \
+    X(curl_multi_info_read)       \
+    X(curl_slist_append)          \
+    X(curl_slist_free_all)
+
+struct CurlLibrary {
+#define ESGABUS_CURL_POINTER(name) decltype(&::name) name = nullptr;
+    ESGABUS_CURL_FUNCTIONS(ESGABUS_CURL_POINTER)
+#undef ESGABUS_CURL_POINTER
+};
+
+// The bound library with curl_global_init done once, or null (`error` says why).
+const CurlLibrary* LoadCurl(std::string* error = nullptr) {
+    static const LibraryTable<CurlLibrary> loaded("libcurl.so.4",
+                                                  [](const SharedLibrary& library, CurlLibrary& c) {
+#define ESGABUS_CURL_BIND(name) \
+    if (!library.Bind(c.name, #name)) return #name;
+                                                      ESGABUS_CURL_FUNCTIONS(ESGABUS_CURL_BIND)
+#undef ESGABUS_CURL_BIND
+                                                      return static_cast<const char*>(nullptr);
+                                                  });
+    const CurlLibrary* curl = loaded.Get(error);
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (curl) std::call_once(once, [curl] { curl->curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return curl;
 }
+
+// curl's functions; only called once LoadCurl has succeeded (the client holds a multi handle).
+const CurlLibrary& Api() { return *LoadCurl(); }
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -120,12 +164,13 @@ struct CurlHttpClient::Impl {
         HttpResponse response;
 
         ~Transfer() {
-            if (easy) curl_easy_cleanup(easy);
-            if (headers) curl_slist_free_all(headers);
+            if (easy) Api().curl_easy_cleanup(easy);
+            if (headers) Api().curl_slist_free_all(headers);
         }
     };
 
     CURLM* multi = nullptr;
+    std::string loadError;  // why there is no multi handle
     RequestId nextId = 1;
     uint64_t polls = 0;
     // Ordered by id, so transfers that end in the same Poll are answered in the order sent.
@@ -147,17 +192,17 @@ struct CurlHttpClient::Impl {
         transfer.response.result = result;
         transfer.response.error = std::move(error);
         if (transfer.easy) {
-            curl_multi_remove_handle(multi, transfer.easy);
-            curl_easy_cleanup(transfer.easy);
+            Api().curl_multi_remove_handle(multi, transfer.easy);
+            Api().curl_easy_cleanup(transfer.easy);
             transfer.easy = nullptr;
         }
     }
 
     void Completed(Transfer& transfer, CURLcode code) {
         long status = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        Api().curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         const char* type = nullptr;
-        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &type);
+        Api().curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &type);
         std::string contentType = type ? type : "";
         transfer.response.status = status;
         const std::string where = " (" + transfer.request.url + ")";
@@ -167,7 +212,7 @@ struct CurlHttpClient::Impl {
                               " bytes" + where);
         }
         if (code != CURLE_OK) {
-            std::string why = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+            std::string why = transfer.errorBuffer[0] ? transfer.errorBuffer : Api().curl_easy_strerror(code);
             return Finish(transfer, HttpResult::ConnectionError, "HTTP: " + why + where);
         }
         std::string text;
@@ -186,7 +231,7 @@ struct CurlHttpClient::Impl {
 
     // Sets up the easy handle; false (with `error`) when curl refuses an option.
     bool Configure(Transfer& transfer, std::string& error) {
-        CURL* easy = curl_easy_init();
+        CURL* easy = Api().curl_easy_init();
         if (!easy) {
             error = "HTTP: cannot create a transfer";
             return false;
@@ -195,55 +240,58 @@ struct CurlHttpClient::Impl {
         const HttpRequest& r = transfer.request;
         bool ok = true;
         auto set = [&](CURLcode code) { ok = ok && code == CURLE_OK; };
-        set(curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer));
-        set(curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str()));
-        set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
-        set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-        set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
-        set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L));
-        set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
-        set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
+        set(Api().curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer));
+        set(Api().curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str()));
+        set(Api().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
+        set(Api().curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+        set(Api().curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
+        set(Api().curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L));
+        set(Api().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
+        set(Api().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
         // Signals would reach the game's own handlers; curl's resolver times out without them.
-        set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
-        set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                             static_cast<long>(r.connectTimeoutSeconds * 1000)));
-        set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                             static_cast<long>(std::max(0.0, r.totalTimeoutSeconds) * 1000)));
-        set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes)));
+        set(Api().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+        set(Api().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                                   static_cast<long>(r.connectTimeoutSeconds * 1000)));
+        set(Api().curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                                   static_cast<long>(std::max(0.0, r.totalTimeoutSeconds) * 1000)));
+        set(Api().curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                                   static_cast<curl_off_t>(r.maxReplyBytes)));
         // Compressed replies are welcome; the cap applies to what they unpack to.
-        set(curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""));
-        set(curl_easy_setopt(easy, CURLOPT_USERAGENT, "esgabus/" ESGABUS_VERSION));
-        set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Write));
-        set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer));
-        set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer));
+        set(Api().curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""));
+        set(Api().curl_easy_setopt(easy, CURLOPT_USERAGENT, "esgabus/" ESGABUS_VERSION));
+        set(Api().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Write));
+        set(Api().curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer));
+        set(Api().curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer));
         for (const auto& [name, value] : r.headers) {
-            transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
+            transfer.headers = Api().curl_slist_append(transfer.headers, (name + ": " + value).c_str());
         }
         if (r.method == HttpMethod::Post) {
             // No "Expect: 100-continue": curl would hold a larger body back for a second.
-            transfer.headers = curl_slist_append(transfer.headers, "Expect:");
-            set(curl_easy_setopt(easy, CURLOPT_POST, 1L));
-            set(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size())));
-            set(curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, r.body.c_str()));
+            transfer.headers = Api().curl_slist_append(transfer.headers, "Expect:");
+            set(Api().curl_easy_setopt(easy, CURLOPT_POST, 1L));
+            set(Api().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                       static_cast<curl_off_t>(r.body.size())));
+            set(Api().curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, r.body.c_str()));
         }
-        if (transfer.headers) set(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers));
+        if (transfer.headers) set(Api().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers));
         if (!ok) error = "HTTP: cannot set up the request for " + r.url;
         return ok;
     }
 };
 
 CurlHttpClient::CurlHttpClient() : impl_(std::make_unique<Impl>()) {
-    InitCurlOnce();
-    impl_->multi = curl_multi_init();
+    if (!LoadCurl(&impl_->loadError)) return;
+    impl_->multi = Api().curl_multi_init();
+    if (!impl_->multi) impl_->loadError = "curl_multi_init failed";
 }
 
 CurlHttpClient::~CurlHttpClient() {
     // Every transfer ends here without its callback.
     for (auto& [id, transfer] : impl_->transfers) {
-        if (transfer->easy) curl_multi_remove_handle(impl_->multi, transfer->easy);
+        if (transfer->easy) Api().curl_multi_remove_handle(impl_->multi, transfer->easy);
     }
     impl_->transfers.clear();
-    if (impl_->multi) curl_multi_cleanup(impl_->multi);
+    if (impl_->multi) Api().curl_multi_cleanup(impl_->multi);
 }
 
 HttpClient::RequestId CurlHttpClient::Send(HttpRequest request, Done done) {
@@ -256,11 +304,12 @@ HttpClient::RequestId CurlHttpClient::Send(HttpRequest request, Done done) {
     impl_->transfers.emplace(t.id, std::move(transfer));
     std::string error;
     if (!impl_->multi) {
-        impl_->Finish(t, HttpResult::ConnectionError, "HTTP: the client could not start");
+        impl_->Finish(t, HttpResult::ConnectionError,
+                      "HTTP: the client could not start: " + impl_->loadError);
     } else if (!impl_->Configure(t, error)) {
         impl_->Finish(t, HttpResult::ConnectionError, error);
-    } else if (curl_multi_add_handle(impl_->multi, t.easy) != CURLM_OK) {
-        curl_easy_cleanup(t.easy);
+    } else if (Api().curl_multi_add_handle(impl_->multi, t.easy) != CURLM_OK) {
+        Api().curl_easy_cleanup(t.easy);
         t.easy = nullptr;
         impl_->Finish(t, HttpResult::ConnectionError, "HTTP: cannot start the request for " + t.request.url);
     }
@@ -270,7 +319,7 @@ HttpClient::RequestId CurlHttpClient::Send(HttpRequest request, Done done) {
 void CurlHttpClient::Cancel(RequestId id) {
     auto found = impl_->transfers.find(id);
     if (found == impl_->transfers.end()) return;
-    if (found->second->easy) curl_multi_remove_handle(impl_->multi, found->second->easy);
+    if (found->second->easy) Api().curl_multi_remove_handle(impl_->multi, found->second->easy);
     impl_->transfers.erase(found);
 }
 
@@ -279,12 +328,12 @@ void CurlHttpClient::Poll() {
     if (impl_->multi) {
         int running = 0;
         // Non-blocking: it does what the sockets allow now and returns.
-        curl_multi_perform(impl_->multi, &running);
+        Api().curl_multi_perform(impl_->multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(impl_->multi, &left)) {
+        while (CURLMsg* message = Api().curl_multi_info_read(impl_->multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             Impl::Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            Api().curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             if (transfer) impl_->Completed(*transfer, message->data.result);
         }
     }
