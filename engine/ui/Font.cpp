@@ -102,6 +102,11 @@ std::optional<std::string> CheckTrueType(std::string_view bytes) {
     return std::nullopt;
 }
 
+// Control characters (C0, DEL, C1) are not letters: a carriage return left before a line
+// break, a tab or a stray escape takes no room and draws nothing, instead of the font's
+// missing-glyph box.
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
 // One code point from `text` at `at`, advancing `at` past it. A malformed sequence gives one
 // U+FFFD for its longest valid beginning, or for the stray byte alone (the Unicode standard's
 // recommended practice), so a cut-off sequence never swallows the character after it and
@@ -197,7 +202,9 @@ float Font::MeasureWidth(std::string_view utf8, float pixelSize) const {
     int64_t units = 0;
     int previous = -1;
     for (size_t at = 0; at < utf8.size();) {
-        const int glyph = stbtt_FindGlyphIndex(&data_->info, static_cast<int>(DecodeNext(utf8, at)));
+        const char32_t codepoint = DecodeNext(utf8, at);
+        if (IsControl(codepoint)) continue;
+        const int glyph = stbtt_FindGlyphIndex(&data_->info, static_cast<int>(codepoint));
         int advance = 0;
         stbtt_GetGlyphHMetrics(&data_->info, glyph, &advance, nullptr);
         if (previous >= 0) units += stbtt_GetGlyphKernAdvance(&data_->info, previous, glyph);
@@ -230,7 +237,9 @@ std::vector<Font::PlacedGlyph> Font::LayoutLine(std::string_view utf8, float pix
     int previous = -1;
     for (size_t at = 0; at < utf8.size();) {
         const size_t start = at;
-        const int glyph = stbtt_FindGlyphIndex(&data_->info, static_cast<int>(DecodeNext(utf8, at)));
+        const char32_t codepoint = DecodeNext(utf8, at);
+        if (IsControl(codepoint)) continue;
+        const int glyph = stbtt_FindGlyphIndex(&data_->info, static_cast<int>(codepoint));
         if (previous >= 0) units += stbtt_GetGlyphKernAdvance(&data_->info, previous, glyph);
         out.push_back({glyph, static_cast<float>(units) * scale, start});
         int advance = 0;

@@ -179,8 +179,9 @@ void AddLeaderboardPanels(World& world, Transform& canvas, ShopMenuControl& cont
           "Papan Peringkat")
         .color = CardTextColor();
     auto& panel = parts.root->AddComponent<LeaderboardPanel>();
-    panel.buttonWeekly = Tab(world, "ButtonWeekly", card, {-215, -130}, "Mingguan");
-    panel.buttonAlltime = Tab(world, "ButtonAlltime", card, {215, -130}, "Sepanjang Masa");
+    // The tabs stand clear below the title (centred 160 down, 90 tall) and above the list.
+    panel.buttonWeekly = Tab(world, "ButtonWeekly", card, {-215, -160}, "Mingguan");
+    panel.buttonAlltime = Tab(world, "ButtonAlltime", card, {215, -160}, "Sepanjang Masa");
     panel.leaderboardParent = ScrollList(world, card, {0, -235}, {1120, 580});
     panel.itemRankPrefab = RankRowPrefab(1100, 64, 36);
     GameObject& loading = Spinner(world, card, {0, -500});

@@ -4,6 +4,7 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -61,7 +62,17 @@ void AddUpdatePanel(World& world, Transform& canvas, const ShopSceneOptions& opt
     Transform& card = parts.content->transform();
     auto& panel = AddPanel<PanelAnimation>(parts, "PanelUpdate", false, 0.95f);
     CardLabel(world, "Title", card, {0, -40}, {900, 70}, 52, "Versi Baru");
-    Text& question = CardLabel(world, "Question", card, {0, -130}, {1000, 60}, 36, "");
+    // The question names the new version in #00CC00, which reads at only 2:1 on the light
+    // card; on a dark band it reads at 6.3:1, and the rest of the line in the card's colour
+    // at 13:1.
+    GameObject& band = world.CreateObject("QuestionBand", &card);
+    UiRect(band, {0.5f, 1}, {0.5f, 1}, {0, -162}, {1040, 76});  // below the close cross
+    auto& bandImage = band.AddComponent<engine::Image>();
+    bandImage.color = CardTextColor();
+    bandImage.raycastTarget = false;
+    Text& question = Label(world, "Question", &band.transform(), kCentre, kCentre, {0, 0}, {1000, 60}, 36,
+                           TextAlignment::MiddleCenter, "");
+    question.color = CardColor();
     // The notes hang in a window between the question and the buttons; the fitter sizes their
     // rectangle to the text, and the check pins tall notes by their top.
     GameObject& notesBox = world.CreateObject("Notes", &card);
@@ -105,9 +116,10 @@ void AddFeedbackPanel(World& world, Transform& canvas, const ShopSceneOptions& o
               "Ceritakan apa yang bisa kami buat lebih baik.");
     auto& form = parts.root->AddComponent<PanelFeedback>();
     // The service takes names of at most 64 bytes and suggestions of at most 4096.
-    form.inputName = Field(world, "InputFeedbackName", card, -220, "Nama",
+    // Two fields a finger's height each, centred below the description with a gap between them.
+    form.inputName = Field(world, "InputFeedbackName", card, -262, "Nama",
                            static_cast<int>(leaderboard::kMaxUserNameBytes));
-    form.inputFeedback = Field(world, "InputFeedback", card, -340, "Saran",
+    form.inputFeedback = Field(world, "InputFeedback", card, -432, "Saran",
                                static_cast<int>(leaderboard::kMaxFeedbackBytes / 4));
     form.feedbackUrl = options.feedbackUrl;
     engine::Ref<PanelFeedback> self(form);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LabelInk.hpp"
 #include "Pixels.hpp"
 #include "ShopGlWorld.hpp"
 #include "XvfbServer.hpp"
@@ -60,14 +61,7 @@ protected:
         Frames(30);
     }
 
-    // Keeps the frame as a PNG beside the test's other temporary files and reads it back.
-    engine::PixelBuffer Shot(const std::string& name) {
-        const std::string path = ::testing::TempDir() + "esgabus-" + name + ".png";
-        std::string error;
-        EXPECT_TRUE(render->WriteScreenshotPng(path, &error)) << error;
-        std::fprintf(stderr, "frame kept as %s\n", path.c_str());
-        return render->ReadPixels();
-    }
+    engine::PixelBuffer Shot(const std::string& name) { return e2e::KeepFrame(*render, name); }
 
     // The label `name` is drawn: where its letters stand, between 2 % and 70 % of the pixels are
     // near its text colour and the rest differ from them (letters on a background).
@@ -83,36 +77,7 @@ protected:
         ASSERT_NE(text, nullptr);
         std::array<engine::Vector2, 4> c;
         ASSERT_TRUE(engine::Canvas::GetScreenCorners(go, {kWidth, kHeight}, c));
-        // Where the letters stand: the label's rectangle, narrowed for one-line labels to the
-        // preferred size at the place the alignment puts it.
-        float left = c[0].x, right = c[2].x, bottom = c[0].y, top = c[2].y;
-        if (!text->wrap) {
-            const float scale = (right - left) / go.GetComponent<engine::RectTransform>()->sizeDelta.x;
-            const float w = std::min(right - left, text->preferredWidth() * scale);
-            const float h = std::min(top - bottom, text->preferredHeight() * scale);
-            const int horizontal = static_cast<int>(text->alignment) % 3,
-                      vertical = static_cast<int>(text->alignment) / 3;
-            left = horizontal == 0 ? left : horizontal == 1 ? (left + right - w) / 2 : right - w;
-            right = left + w;
-            top = vertical == 0 ? top : vertical == 1 ? (top + bottom + h) / 2 : bottom + h;
-            bottom = top - h;
-        }
-        const int x0 = std::clamp(static_cast<int>(left), 0, kWidth - 1);
-        const int x1 = std::clamp(static_cast<int>(right), 0, kWidth);
-        const int y0 = std::clamp(kHeight - static_cast<int>(top), 0, kHeight - 1);
-        const int y1 = std::clamp(kHeight - static_cast<int>(bottom), 0, kHeight);
-        ASSERT_GT(x1 - x0, 4);
-        ASSERT_GT(y1 - y0, 4);
-        const e2e::Rgb ink{static_cast<int>(text->color.r * 255), static_cast<int>(text->color.g * 255),
-                           static_cast<int>(text->color.b * 255)};
-        int inked = 0, total = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                ++total;
-                if (e2e::Near(e2e::At(frame, x, y), ink, 40)) ++inked;
-            }
-        EXPECT_GT(inked * 50, total) << inked << " of " << total << " pixels in the label's colour";
-        EXPECT_LT(inked * 100, total * 70) << "a block, not letters";
+        e2e::ExpectInked(frame, *text, e2e::LettersOf(go, c));
     }
 
     e2e::ShopDisplay screen{kWidth, kHeight};

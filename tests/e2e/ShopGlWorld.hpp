@@ -1,7 +1,11 @@
 #pragma once
 // The real shop in a window of a test's own: a private Xvfb display with the environment the
 // game's window wants there, the OpenGL renderer, the null audio backend and the local
-// leaderboard, on a stepped clock.
+// leaderboard answering in lockstep (a screenshot sees the board a frame's request asked for),
+// on a stepped clock.
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -34,8 +38,19 @@ inline engine::RenderSystem* OpenShopGlWorld(int width, int height, const std::f
     engine::RenderSystem* render = OpenGlWorld(width, height, dataDirectory, window, world, error).render;
     if (!render) return nullptr;
     engine::AudioSystem::Install(*world, std::make_unique<engine::NullAudioBackend>(world->time()));
-    LeaderboardService::Install(*world, leaderboard::MakeLocalClient(dataDirectory, leaderboard::LocalAnswers::Lockstep), leaderboard::DefaultBoards());
+    LeaderboardService::Install(*world, leaderboard::MakeLocalClient(dataDirectory, leaderboard::LocalAnswers::Lockstep),
+                                leaderboard::DefaultBoards());
     return render;
+}
+
+// Keeps the frame drawn last as esgabus-`name`.png beside the test's other temporary files,
+// says where, and reads it back.
+inline engine::PixelBuffer KeepFrame(engine::RenderSystem& render, const std::string& name) {
+    const std::string path = ::testing::TempDir() + "esgabus-" + name + ".png";
+    std::string error;
+    EXPECT_TRUE(render.WriteScreenshotPng(path, &error)) << error;
+    std::fprintf(stderr, "frame kept as %s\n", path.c_str());
+    return render.ReadPixels();
 }
 
 }  // namespace e2e

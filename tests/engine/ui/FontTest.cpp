@@ -1,7 +1,9 @@
 #include "engine/ui/Font.hpp"
 
 #include <gtest/gtest.h>
+
 #include <stb/stb_truetype.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +130,31 @@ TEST_F(FontTest, CharactersTheFontLacksMeasureAsItsMissingGlyph) {
     EXPECT_FLOAT_EQ(font->MeasureWidth("\xEE\x80\x80", 24), missing);  // U+E000
     // A malformed byte is a replacement character, a glyph of its own in this font.
     EXPECT_NE(font->MeasureWidth("\xFF", 24), missing);
+}
+
+TEST_F(FontTest, ControlCharactersTakeNoRoomAndDrawNothing) {
+    // A note line of a CRLF file keeps its carriage return; tabs and escapes come from pasted text.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Papan\r", "Papan"},
+        {"\tRp1.005", "Rp1.005"},
+        {"a\x1B"
+         "b",
+         "ab"},
+        {"x\x7Fy", "xy"},
+        {"\xC2\x85z", "z"},  // U+0085, a C1 control
+        {"\r", ""},
+    };
+    for (const auto& [with, without] : cases) {
+        SCOPED_TRACE(with);
+        EXPECT_FLOAT_EQ(font->MeasureWidth(with, 24), font->MeasureWidth(without, 24));
+        std::vector<int> drawn, plain;
+        for (const auto& placed : font->LayoutLine(with, 24)) drawn.push_back(placed.glyph);
+        for (const auto& placed : font->LayoutLine(without, 24)) plain.push_back(placed.glyph);
+        EXPECT_EQ(drawn, plain);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 0), 0) << "no missing-glyph box";
+    }
+    // The neighbours still kern as if nothing stood between them.
+    EXPECT_FLOAT_EQ(font->MeasureWidth("A\rV", 24), font->MeasureWidth("AV", 24));
 }
 
 TEST_F(FontTest, VerticalMetricsComeFromTheFontHeader) {

@@ -24,21 +24,14 @@
 #include "game/online/PanelLeaderboardReward.hpp"
 #include "game/online/ScriptedLeaderboardClient.hpp"
 #include "game/online/WeeklyWinnersFeed.hpp"
+#include "support/LocalNoon.hpp"
 
 namespace {
 
 using game_testing::ScriptedLeaderboardClient;
 using leaderboard::LeaderboardEntry;
 
-std::time_t LocalNoon(int year, int month, int day) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
+using testing_support::LocalNoon;
 
 std::string TextOf(const engine::Ref<engine::Text>& label) {
     const engine::Text* text = label.get();
