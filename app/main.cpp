@@ -266,7 +266,14 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    if (benchmark) PrintFrameTimes(std::move(frameMs), firstFrameMs);
+    if (benchmark) {
+        PrintFrameTimes(std::move(frameMs), firstFrameMs);
+        if (auto* render = world.GetService<engine::RenderSystem>())
+            if (const auto* gl = dynamic_cast<const engine::OpenGLRenderer*>(&render->renderer()))
+                std::printf("3D images drawn: %llu, reused: %llu\n",
+                            static_cast<unsigned long long>(gl->scenePassesDrawn()),
+                            static_cast<unsigned long long>(gl->scenePassesReused()));
+    }
     double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
     GameManager* game = GameManager::Instance.get();
     engine::Log::Info("Ran " + std::to_string(ran) + " frames in " + std::to_string(seconds) + " s; money " +

@@ -559,6 +559,13 @@ struct OpenGLRenderer::Impl {
     Target graded;
     // What ReadPixels draws the kept frame into.
     Target capture;
+    // The 3D image as it reached the output (after the post pass), kept while frames repeat
+    // their 3D part, so the next such frame copies it instead of drawing it again. Valid for
+    // the quality in `keptQuality` and the output size of the image.
+    Target kept;
+    bool keptValid = false;
+    QualityLevel keptQuality;
+    uint64_t scenesDrawn = 0, scenesReused = 0;
     QualityLevel quality{"", 0, 1};
     int maxSamples = 0;
     int errorsReported = 0;
@@ -595,6 +602,7 @@ struct OpenGLRenderer::Impl {
         resolve.Release();
         graded.Release();
         capture.Release();
+        kept.Release();
         shadow.Release();
         if (whiteTexture) glDeleteTextures(1, &whiteTexture);
         if (uiEbo) glDeleteBuffers(1, &uiEbo);
@@ -1220,9 +1228,57 @@ struct OpenGLRenderer::Impl {
         if (program == resolveProgram) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
 
+    static bool SameLevel(const QualityLevel& a, const QualityLevel& b) {
+        return a.name == b.name && a.msaaSamples == b.msaaSamples && a.renderScale == b.renderScale &&
+               a.shadowMapSize == b.shadowMapSize;
+    }
+
+    // The kept 3D image onto `out`, texel for texel (same size, no filtering).
+    void CopyKept(GLuint out, RenderSize output) {
+        BindTexture(kept.color);
+        glBindFramebuffer(GL_FRAMEBUFFER, out);
+        glViewport(0, 0, output.width, output.height);
+        glUseProgram(copyProgram);
+        glBindVertexArray(fullScreenVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+
+    // The 3D scene and the world canvases of `frame` onto `out`. A frame whose 3D part repeats
+    // the last one's shows the kept image when there is one for this size and quality; the
+    // first repeat draws into the kept image (and copies it out), so a single still frame
+    // between moving ones costs no copy. True when the image was reused.
+    bool SceneOnto(const RenderFrame& frame, GLuint out, RenderSize output, const QualityLevel& level) {
+        const bool post = frame.postProcessing;
+        if (frame.sceneAsLast && keptValid && kept.size == output && SameLevel(keptQuality, level)) {
+            CopyKept(out, output);
+            return true;
+        }
+        bool keep = frame.sceneAsLast;
+        if (keep && (!kept.fbo || kept.size != output)) {
+            boundTexture = 0;  // its texture is made and bound
+            keep = kept.Make(output, 0, false, true, GL_NEAREST);
+        }
+        keptValid = false;
+        DrawScene(frame, output, level, post);
+        const GLuint target = keep ? kept.fbo : out;
+        if (post)
+            PostProcess(target, output);
+        else
+            Composite(target, output);
+        if (keep) {
+            keptValid = true;
+            keptQuality = level;
+            CopyKept(out, output);
+        }
+        return false;
+    }
+
     // Draws `frame` into the framebuffer `out` of `output` pixels: the 3D scene and the world
     // canvases, brought onto the output, then the screen canvases over them at full resolution.
-    bool DrawTo(const RenderFrame& frame, GLuint out, RenderSize output, const QualityLevel& level) {
+    // `reused` says whether the 3D image was the kept one.
+    bool DrawTo(const RenderFrame& frame, GLuint out, RenderSize output, const QualityLevel& level,
+                bool* reused = nullptr) {
         const bool post = frame.postProcessing;
         if (!EnsureTargets(output, level, post)) {
             Log::Error("Render: cannot make the off-screen framebuffers");
@@ -1230,12 +1286,10 @@ struct OpenGLRenderer::Impl {
         }
         UploadUi(frame);
         if (frame.camera.present) {
-            DrawScene(frame, output, level, post);
-            if (post)
-                PostProcess(out, output);
-            else
-                Composite(out, output);
+            const bool same = SceneOnto(frame, out, output, level);
+            if (reused) *reused = same;
         } else {
+            keptValid = false;
             glBindFramebuffer(GL_FRAMEBUFFER, out);
             glViewport(0, 0, output.width, output.height);
             glClearColor(0, 0, 0, 1);
@@ -1259,7 +1313,9 @@ struct OpenGLRenderer::Impl {
         const RenderSize drawable = Drawable();
         if (drawable.width <= 0 || drawable.height <= 0) return;  // minimised: keep the last frame
         Sweep();
-        if (!DrawTo(frame, 0, drawable, quality)) return;
+        bool reused = false;
+        if (!DrawTo(frame, 0, drawable, quality, &reused)) return;
+        if (frame.camera.present) ++(reused ? scenesReused : scenesDrawn);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         last = frame;
         lastSize = drawable;
@@ -1340,6 +1396,10 @@ PixelBuffer OpenGLRenderer::ReadPixels() { return impl_->ReadPixels(); }
 int OpenGLRenderer::msaaSamples() const {
     return impl_->scene.fbo ? impl_->scene.samples : impl_->SamplesWanted();
 }
+
+uint64_t OpenGLRenderer::scenePassesDrawn() const { return impl_->scenesDrawn; }
+
+uint64_t OpenGLRenderer::scenePassesReused() const { return impl_->scenesReused; }
 
 RenderSize OpenGLRenderer::sceneSize() const { return impl_->SceneSizeFor(impl_->Drawable()); }
 

@@ -4,7 +4,9 @@
 // pass brings it into the window's image (resolving and scaling it, and with the post switch
 // on also tone-mapping it, darkening the corners and, on an image without samples, smoothing
 // its edges with FXAA), the screen canvases are drawn over it there, and Present shows it.
-// Nothing is copied or read back on that path. The last frame is kept (as geometry, not
+// Nothing is copied or read back on that path, except while frames repeat their 3D part
+// exactly (RenderFrame::sceneAsLast, a menu over a stopped shop): then the image that pass made
+// is kept in a texture of its own and copied to the window instead of drawn again. The last frame is kept (as geometry, not
 // pixels), so ReadPixels can draw it again into an image of its own and return it at any
 // time, after Present too.
 //
@@ -47,6 +49,10 @@ public:
     int msaaSamples() const;
     // Size of the 3D image: the drawable size times the render scale.
     RenderSize sceneSize() const;
+    // Frames rendered whose 3D image was drawn, and those that showed the kept image of the
+    // frame before instead (RenderFrame::sceneAsLast). ReadPixels counts in neither.
+    uint64_t scenePassesDrawn() const;
+    uint64_t scenePassesReused() const;
 
 private:
     struct Impl;

@@ -85,10 +85,14 @@ struct RenderFrame {
     std::vector<UiDrawList> worldCanvases;
     std::vector<UiDrawList> screenCanvases;  // back to front
     bool postProcessing = false;             // the 3D image goes through the post pass
+    // The 3D part (camera, light, meshes, world canvases, post switch, quality, size) is bit
+    // for bit the previous frame's, so its 3D image would come out the same (SceneSignature).
+    bool sceneAsLast = false;
 
     void Clear() {
         camera = {};
         postProcessing = false;
+        sceneAsLast = false;
         light = {};
         opaque.clear();
         transparent.clear();

@@ -150,6 +150,7 @@ void RenderSystem::DrawFrame() {
         }
     }
 
+    frame_.sceneAsLast = scene_.RecordAndCompare(frame_, screen.width, screen.height, appliedQuality_);
     renderer_->Render(frame_);
     renderer_->Present();
     ++framesPresented_;

@@ -12,6 +12,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/GlyphAtlas.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/SceneSignature.hpp"
 #include "engine/ui/UiRenderer.hpp"
 
 namespace engine {
@@ -60,6 +61,7 @@ private:
     GlyphAtlas atlas_;
     UiRenderer ui_{atlas_};
     RenderFrame frame_;
+    SceneSignature scene_;  // tells each frame whether its 3D part is the last one's
     int appliedQuality_ = -1;
     int appliedVSync_ = -1;
     uint64_t framesPresented_ = 0;
