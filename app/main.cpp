@@ -23,6 +23,7 @@
 #include "engine/platform/LargePages.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/OpenGLRenderer.hpp"
+#include "engine/render/RenderQuality.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/online/LeaderboardService.hpp"
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file (window only)");
     cli.add_flag("--play", play, "Start in the shop as if Play had been pressed (no menu, no name panel)");
     cli.add_flag("--benchmark", benchmark, "Print frame-time percentiles and the time to the first frame");
+    std::optional<int> quality;
+    std::optional<bool> post;
+    cli.add_option("--quality", quality, "Picture quality for this run: 0 Rendah, 1 Sedang, 2 Tinggi")
+        ->check(CLI::Range(0, static_cast<int>(engine::RenderQuality::levels().size()) - 1));
+    cli.add_option_function<std::string>(
+           "--post", [&](const std::string& v) { post = v == "on"; }, "Post-processing for this run: on or off")
+        ->check(CLI::IsMember({"on", "off"}));
     cli.set_version_flag("--version", ESGABUS_VERSION);
     CLI11_PARSE(cli, argc, argv);
     if (headless && !screenshot.empty()) {
@@ -141,6 +149,13 @@ int main(int argc, char** argv) {
     LeaderboardService::Install(world, leaderboard::MakeLocalClient(config.dataDirectory),
                                 leaderboard::DefaultBoards());
     world.LoadScene([play](engine::World& w) { ShopScene::Build(w, {.playAtStart = play}); });
+    // The flags hold over the stored settings, which the scene applies at its start and in
+    // its first frame: set now and again after that frame.
+    auto applyPictureFlags = [&] {
+        if (quality) engine::RenderQuality::Of(world).SetLevel(*quality);
+        if (post) engine::RenderQuality::Of(world).SetPost(*post);
+    };
+    applyPictureFlags();
 
     std::vector<double> frameMs;
     double firstFrameMs = 0;
@@ -150,7 +165,10 @@ int main(int argc, char** argv) {
         Clock::time_point frameStart = Clock::now();
         world.Step();
         Clock::time_point frameEnd = Clock::now();
-        if (ran == 0) firstFrameMs = Milliseconds(frameEnd - started);
+        if (ran == 0) {
+            firstFrameMs = Milliseconds(frameEnd - started);
+            applyPictureFlags();
+        }
         if (benchmark) frameMs.push_back(Milliseconds(frameEnd - frameStart));
         ++ran;
     }

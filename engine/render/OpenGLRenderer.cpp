@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,11 +24,20 @@ namespace engine {
 namespace {
 
 // Lighting in linear light: the material colour decoded from gamma 2.2, lit, and encoded
-// again. For a colour c within 0..1 and light L, encode(decode(c) * L) is c * encode(L),
-// clamped at 1, so only the light needs the power, and it is worked out per vertex: the
-// meshes are faceted (each face has vertices of its own with the face's normal), so the
-// light is the same at every point of a face and the fragments are left a multiply.
-constexpr const char* kMeshVertex = R"(#version 330 core
+// again. For a colour c within 0..1 and light L, encode(decode(c) * L) is c * encode(L), so
+// only the light needs the power. Without shadows it is worked out per vertex: the meshes are
+// faceted (each face has vertices of its own with the face's normal), so the light is the
+// same at every point of a face and the fragments are left a multiply. With shadows the
+// direct part is blocked per fragment: the vertices give the light encoded without the direct
+// part and with it, and the fragment blends the two by how much of the direct light gets
+// through (exact in full shadow and in full light, a close blend along the soft edge), so no
+// fragment works out a power.
+//
+// The ambient is a hemisphere: `uAmbient` reaches a surface facing up, `uGroundAmbient` one
+// facing down, and a wall the mean of the two.
+//
+// SHADOWS (0 or 1) is defined ahead of these texts; see MeshSource.
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -37,30 +47,79 @@ uniform mat3 uNormalMatrix;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec3 vLight;
+uniform vec3 uGroundAmbient;
 out vec2 vUv;
+out vec3 vLight;
+#if SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec3 vShade;
+out vec3 vShadow;
+#endif
 void main() {
     vec3 n = normalize(uNormalMatrix * aNormal);
     float direct = max(dot(n, uToLight), 0.0);
-    vLight = pow(max(uAmbient + uLightColor * direct, vec3(0.0)), vec3(1.0 / 2.2));
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vLight = pow(max(ambient + uLightColor * direct, vec3(0.0)), vec3(1.0 / 2.2));
+#if SHADOWS
+    vShade = pow(max(ambient, vec3(0.0)), vec3(1.0 / 2.2));
+    // Looked up a little off the surface, along its normal: no surface shadows itself.
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
+#endif
     vUv = aUv;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
 }
 )";
 
 // Mesh uv has v = 0 at the bottom, textures keep their top row first: hence 1 - v.
-constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vLight;
+// uOutputScale and uOutputMax let the post pass keep light brighter than white: it writes
+// colour / headroom, up to the headroom; without it they are 1 and 1, the plain clamp.
+constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
+in vec3 vLight;
 uniform vec4 uColor;
 uniform int uTextured;
 uniform sampler2D uTexture;
+uniform float uOutputScale;
+uniform float uOutputMax;
 out vec4 fragColor;
+#if SHADOWS
+in vec3 vShade;
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
 void main() {
     vec4 base = uColor;
     if (uTextured != 0) base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    fragColor = vec4(min(clamp(base.rgb, 0.0, 1.0) * vLight, vec3(1.0)), base.a);
+#if SHADOWS
+    // The share of the direct light that gets through: one lookup that compares four texels
+    // and blends their verdicts, which softens the edge over a texel. No test skips it, for a
+    // face turned away from the light (where both lights are the same) or a point outside
+    // the map (whose border reads as lit): a software rasteriser runs both sides of a branch.
+    // Four lookups a texel apart would soften the edge further, at a cost it cannot carry.
+    vec3 light = mix(vShade, vLight, texture(uShadowMap, vShadow));
+#else
+    vec3 light = vLight;
+#endif
+    fragColor = vec4(min(clamp(base.rgb, 0.0, 1.0) * light, vec3(uOutputMax)) * uOutputScale, base.a);
 }
+)";
+
+std::string MeshSource(const char* text, bool shadows) {
+    return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" + text;
+}
+
+// The shadow map: depth as the light sees it, nothing else.
+constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 constexpr const char* kUiVertex = R"(#version 330 core
@@ -91,6 +150,7 @@ in vec4 vColor;
 in vec4 vShape;
 flat in vec2 vStyle;
 uniform sampler2D uTexture;
+uniform float uOutputScale;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
@@ -104,7 +164,7 @@ void main() {
         c.a *= clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
     }
     if (c.a <= 0.0) discard;
-    fragColor = c;
+    fragColor = vec4(c.rgb * uOutputScale, c.a);
 }
 )";
 
@@ -141,10 +201,100 @@ void main() {
 }
 )";
 
-std::string ResolveSource(int samples) {
-    return "#version 330 core\n#define SAMPLES " + std::to_string(std::max(samples, 1)) + "\n" +
-           kResolveFragment;
+// A shader text with the sample count of the image it reads defined ahead of it.
+std::string WithSamples(const char* text, int samples) {
+    return "#version 330 core\n#define SAMPLES " + std::to_string(samples) + "\n" + text;
 }
+
+std::string ResolveSource(int samples) { return WithSamples(kResolveFragment, std::max(samples, 1)); }
+
+// The post pass: the 3D image onto the output through FXAA, tone mapping and a vignette.
+//
+// FXAA (after Lottes' FXAA 3.11, its console form): the luma of the pixel and its four
+// diagonal neighbours tells whether it sits on an edge and which way the edge runs; across
+// such an edge the colour is blended from two or four bilinear taps along it. Flat pixels
+// (most of the image) stop after the first five taps. A multisampled image of the output's
+// size is resolved here instead (SAMPLES above 0): its samples already smooth the edges, and
+// reading it in place saves resolving it into an image of its own first, which on a software
+// rasteriser costs more than the whole pass.
+//
+// The image holds colour / uHeadroom, so light up to uHeadroom times white survives; the tone
+// curve is the identity below a knee and rolls what lies above it smoothly towards white,
+// instead of clipping each channel where the light is strong. The curve works on the
+// gamma-encoded values, where the knee sits at the same perceived brightness for every
+// colour. The alpha channel says how much of a pixel is lit 3D surface (1) rather than UI in
+// the world (0), which keeps its colours as given.
+constexpr const char* kPostFragment = R"(
+in vec2 vUv;
+#if SAMPLES > 0
+uniform sampler2DMS uScene;
+#else
+uniform sampler2D uScene;
+#endif
+uniform vec2 uTexel;
+uniform float uHeadroom;
+uniform float uAspect;
+out vec4 fragColor;
+
+const float kKnee = 0.8;
+const float kVignette = 0.22;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+vec3 Tone(vec3 v) {
+    vec3 over = max(v - kKnee, 0.0);
+    return min(v, kKnee) + (1.0 - kKnee) * (1.0 - exp(-over / (1.0 - kKnee)));
+}
+
+#if SAMPLES > 0
+vec4 Fxaa() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(uScene, p, i);
+    return sum * (1.0 / float(SAMPLES));
+}
+#else
+// The luma of the texel `offset` from texel `p`, read without filtering (a software
+// rasteriser filters slowly), kept inside the image.
+float LumaAt(ivec2 p, ivec2 offset, ivec2 last) {
+    return Luma(texelFetch(uScene, clamp(p + offset, ivec2(0), last), 0).rgb);
+}
+
+vec4 Fxaa() {
+    vec4 m = texture(uScene, vUv);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    ivec2 p = ivec2(vUv / uTexel);
+    float lNW = LumaAt(p, ivec2(-1, -1), last);
+    float lNE = LumaAt(p, ivec2(1, -1), last);
+    float lSW = LumaAt(p, ivec2(-1, 1), last);
+    float lSE = LumaAt(p, ivec2(1, 1), last);
+    float lM = Luma(m.rgb);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) return m;
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec4 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)) +
+                    texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)));
+    vec4 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5) + texture(uScene, vUv + dir * 0.5));
+    float lB = Luma(b.rgb);
+    return (lB < lMin || lB > lMax) ? a : b;
+}
+#endif
+
+void main() {
+    vec4 c = Fxaa();
+    vec3 v = c.rgb * uHeadroom;
+    v = mix(min(v, vec3(1.0)), Tone(v), clamp(c.a, 0.0, 1.0));
+    // Darker towards the corners: 0 in the middle, 1 in a corner, whatever the aspect.
+    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0);
+    float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
+    v *= 1.0 - kVignette * smoothstep(0.5, 1.0, r);
+    fragColor = vec4(v, 1.0);
+}
+)";
 
 std::string ShaderLog(GLuint shader) {
     GLint length = 0;
@@ -322,16 +472,80 @@ struct Target {
     }
 };
 
+// The depth texture the main light's shadows are looked up in.
+struct ShadowTarget {
+    GLuint fbo = 0, depth = 0;
+    int size = 0;
+
+    void Release() {
+        if (depth) glDeleteTextures(1, &depth);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        *this = {};
+    }
+
+    bool Make(int texels) {
+        Release();
+        size = texels;
+        glGenTextures(1, &depth);
+        glBindTexture(GL_TEXTURE_2D, depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // Compared and filtered by the sampler: four texels' verdicts blended per lookup.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        // Beyond the map nothing casts: its border is the farthest depth.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float farthest[4] = {1, 1, 1, 1};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) Release();
+        return complete;
+    }
+};
+
+// One build of the mesh shaders and where its uniforms are.
+struct MeshProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, textured = -1, toLight = -1,
+          lightColor = -1, ambient = -1, groundAmbient = -1, outputScale = -1, outputMax = -1,
+          shadowMatrix = -1, shadowNormalOffset = -1;
+};
+
+// The unit the shadow map is bound to while meshes are drawn; unit 0 holds their textures.
+constexpr GLenum kShadowUnit = 1;
+
+// How much brighter than white the 3D image may be before the post pass tone-maps it (the
+// lit floor and counter top reach about 1.3 in the shop).
+constexpr float kHeadroom = 1.5f;
+
 }  // namespace
 
 struct OpenGLRenderer::Impl {
     Window& window;
-    GLuint meshProgram = 0, uiProgram = 0, copyProgram = 0, resolveProgram = 0;
-    struct {
-        GLint model, viewProjection, normalMatrix, color, textured, texture, toLight, lightColor, ambient;
-    } meshUniforms{};
-    GLint uiTransform = -1, uiTexture = -1;
+    GLuint uiProgram = 0, copyProgram = 0, resolveProgram = 0, depthProgram = 0, postProgram = 0;
+    // The mesh shaders without shadows and with them.
+    std::array<MeshProgram, 2> meshPrograms{};
+    GLint depthModel = -1, depthViewProjection = -1;
+    GLint uiTransform = -1, uiTexture = -1, uiOutputScale = -1;
     GLint copyScene = -1;
+    // The post pass for a plain image, and for a multisampled one of `postMsSamples` samples.
+    struct PostProgram {
+        GLuint id = 0;
+        GLint texel = -1, headroom = -1, aspect = -1;
+        int samples = 0;
+    };
+    PostProgram postPlain, postMs;
+    ShadowTarget shadow;
     int resolveProgramSamples = 0;  // the sample count resolveProgram was built for
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLuint fullScreenVao = 0;
@@ -345,6 +559,7 @@ struct OpenGLRenderer::Impl {
     QualityLevel quality{"", 0, 1};
     int maxSamples = 0;
     int errorsReported = 0;
+    int shadowFailedSize = 0;  // a map size the driver would not make: not asked for again
 
     // The frame last rendered and what it was drawn with, kept so that ReadPixels can draw it
     // again off screen: the window's own image is undefined once it has been shown.
@@ -376,12 +591,15 @@ struct OpenGLRenderer::Impl {
         scene.Release();
         resolve.Release();
         capture.Release();
+        shadow.Release();
         if (whiteTexture) glDeleteTextures(1, &whiteTexture);
         if (uiEbo) glDeleteBuffers(1, &uiEbo);
         if (uiVbo) glDeleteBuffers(1, &uiVbo);
         if (uiVao) glDeleteVertexArrays(1, &uiVao);
         if (fullScreenVao) glDeleteVertexArrays(1, &fullScreenVao);
-        for (GLuint program : {meshProgram, uiProgram, copyProgram, resolveProgram})
+        for (const MeshProgram& mesh : meshPrograms)
+            if (mesh.id) glDeleteProgram(mesh.id);
+        for (GLuint program : {uiProgram, copyProgram, resolveProgram, depthProgram, postPlain.id, postMs.id})
             if (program) glDeleteProgram(program);
     }
 
@@ -392,8 +610,36 @@ struct OpenGLRenderer::Impl {
     }
 
     bool Setup(std::string& error) {
-        meshProgram = CompileProgram(kMeshVertex, kMeshFragment, "mesh", error);
-        if (!meshProgram) return false;
+        for (size_t i = 0; i < meshPrograms.size(); ++i) {
+            const std::string vertex = MeshSource(kMeshVertex, i == 1);
+            const std::string fragment = MeshSource(kMeshFragment, i == 1);
+            MeshProgram& mesh = meshPrograms[i];
+            mesh.id = CompileProgram(vertex.c_str(), fragment.c_str(), "mesh", error);
+            if (!mesh.id) return false;
+            auto at = [&](const char* n) { return glGetUniformLocation(mesh.id, n); };
+            mesh.model = at("uModel");
+            mesh.viewProjection = at("uViewProjection");
+            mesh.normalMatrix = at("uNormalMatrix");
+            mesh.color = at("uColor");
+            mesh.textured = at("uTextured");
+            mesh.toLight = at("uToLight");
+            mesh.lightColor = at("uLightColor");
+            mesh.ambient = at("uAmbient");
+            mesh.groundAmbient = at("uGroundAmbient");
+            mesh.outputScale = at("uOutputScale");
+            mesh.outputMax = at("uOutputMax");
+            mesh.shadowMatrix = at("uShadowMatrix");
+            mesh.shadowNormalOffset = at("uShadowNormalOffset");
+            // Samplers read fixed units for good; set once rather than before every pass.
+            glUseProgram(mesh.id);
+            glUniform1i(at("uTexture"), 0);
+            glUniform1i(at("uShadowMap"), static_cast<GLint>(kShadowUnit));
+        }
+        depthProgram = CompileProgram(kDepthVertex, kDepthFragment, "shadow depth", error);
+        if (!depthProgram) return false;
+        depthModel = glGetUniformLocation(depthProgram, "uModel");
+        depthViewProjection = glGetUniformLocation(depthProgram, "uViewProjection");
+        if (!MakePostProgram(postPlain, 0, error) || !MakePostProgram(postMs, 4, error)) return false;
         uiProgram = CompileProgram(kUiVertex, kUiFragment, "UI", error);
         if (!uiProgram) return false;
         copyProgram = CompileProgram(kFullScreenVertex, kCopyFragment, "scene copy", error);
@@ -401,16 +647,10 @@ struct OpenGLRenderer::Impl {
         // Built here for four samples, the usual count, so a broken driver fails at once;
         // remade for another count when the scene image has one (ResolveProgramFor).
         if (!ResolveProgramFor(4, error)) return false;
-        auto at = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
-        meshUniforms = {at("uModel"),   at("uViewProjection"), at("uNormalMatrix"),
-                        at("uColor"),   at("uTextured"),       at("uTexture"),
-                        at("uToLight"), at("uLightColor"),     at("uAmbient")};
         uiTransform = glGetUniformLocation(uiProgram, "uTransform");
         uiTexture = glGetUniformLocation(uiProgram, "uTexture");
+        uiOutputScale = glGetUniformLocation(uiProgram, "uOutputScale");
         copyScene = glGetUniformLocation(copyProgram, "uScene");
-        // Samplers read unit 0 for good; set once rather than before every pass.
-        glUseProgram(meshProgram);
-        glUniform1i(meshUniforms.texture, 0);
         glUseProgram(uiProgram);
         glUniform1i(uiTexture, 0);
         glUseProgram(copyProgram);
@@ -447,6 +687,22 @@ struct OpenGLRenderer::Impl {
         return true;
     }
 
+    // Builds `program` as the post pass for an image of `samples` samples (0: plain).
+    static bool MakePostProgram(PostProgram& program, int samples, std::string& error) {
+        const std::string source = WithSamples(kPostFragment, samples);
+        const GLuint id = CompileProgram(kFullScreenVertex, source.c_str(), "post", error);
+        if (!id) return false;
+        if (program.id) glDeleteProgram(program.id);
+        program.id = id;
+        program.samples = samples;
+        program.texel = glGetUniformLocation(id, "uTexel");
+        program.headroom = glGetUniformLocation(id, "uHeadroom");
+        program.aspect = glGetUniformLocation(id, "uAspect");
+        glUseProgram(id);
+        glUniform1i(glGetUniformLocation(id, "uScene"), 0);
+        return true;
+    }
+
     // The resolve program for an image of `samples` samples, built when the count changes.
     GLuint ResolveProgramFor(int samples, std::string& error) {
         if (resolveProgram && resolveProgramSamples == samples) return resolveProgram;
@@ -475,8 +731,9 @@ struct OpenGLRenderer::Impl {
     }
     RenderSize SceneSizeFor(RenderSize drawable) const { return SceneSizeFor(drawable, quality); }
 
-    // Remakes the off-screen images when the output size or the quality level changed.
-    bool EnsureTargets(RenderSize output, const QualityLevel& level) {
+    // Remakes the off-screen images when the output size, the quality level or the post
+    // switch changed.
+    bool EnsureTargets(RenderSize output, const QualityLevel& level, bool post) {
         const RenderSize sceneSize = SceneSizeFor(output, level);
         const int samples = SamplesWanted(level);
         if (!scene.fbo || scene.size != sceneSize || scene.samples != samples) {
@@ -490,6 +747,16 @@ struct OpenGLRenderer::Impl {
         // A multisampled image is resolved in the pass that reads it, which needs the output's
         // size; one that must be scaled as well is resolved into an image of its own first.
         const bool resolveFirst = scene.samples > 0 && sceneSize != output;
+        if (!level.shadowMapSize) {
+            shadow.Release();
+        } else if (shadow.size != level.shadowMapSize && shadowFailedSize != level.shadowMapSize) {
+            boundTexture = 0;
+            if (!shadow.Make(level.shadowMapSize)) {
+                Log::Warning("Render: no shadow map of " + std::to_string(level.shadowMapSize) +
+                             " texels; drawing without shadows");
+                shadowFailedSize = level.shadowMapSize;
+            }
+        }
         if (resolveFirst && (!resolve.fbo || resolve.size != sceneSize)) {
             boundTexture = 0;
             if (!resolve.Make(sceneSize, 0, false, true, GL_LINEAR)) return false;
@@ -498,7 +765,8 @@ struct OpenGLRenderer::Impl {
             resolve.Release();
         }
         if (scene.samples == 0) {
-            const GLint filter = sceneSize == output ? GL_NEAREST : GL_LINEAR;
+            // FXAA reads between texels.
+            const GLint filter = sceneSize == output && !post ? GL_NEAREST : GL_LINEAR;
             if (scene.filter != filter) {
                 scene.filter = filter;
                 BindTexture(scene.color);
@@ -597,9 +865,12 @@ struct OpenGLRenderer::Impl {
         }
     }
 
-    // Draws `draws` in the order given by `order` (indices into it). The view-projection and
-    // the light are the program's already; only what differs between draws is set.
-    void DrawMeshes(const std::vector<MeshDraw>& draws, const std::vector<size_t>& order) {
+    // Draws `draws` in the order given by `order` (indices into it) with the mesh program
+    // `program`, or into the shadow map with the depth program when it is null. The
+    // view-projection and the light are the program's already; only what differs between draws
+    // is set.
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const std::vector<size_t>& order,
+                    const MeshProgram* program) {
         GLuint vao = 0;
         GLenum frontFace = GL_CW;
         int textured = -1;
@@ -608,21 +879,25 @@ struct OpenGLRenderer::Impl {
             const MeshDraw& d = draws[i];
             const Mesh::SubMesh& sub = d.mesh->subMeshes()[static_cast<size_t>(d.subMesh)];
             const glm::mat3 linear(d.model);
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+            const glm::mat3 normalMatrix = program ? glm::transpose(glm::inverse(linear)) : glm::mat3(1);
             // A mirrored object turns its triangles' winding around.
             const GLenum wanted = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
             if (wanted != frontFace) {
                 glFrontFace(wanted);
                 frontFace = wanted;
             }
-            glUniformMatrix4fv(meshUniforms.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniformMatrix3fv(meshUniforms.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            glUniform4f(meshUniforms.color, d.color.r, d.color.g, d.color.b, d.color.a);
-            if (const int t = d.texture ? 1 : 0; t != textured) {
-                glUniform1i(meshUniforms.textured, t);
-                textured = t;
+            if (!program) {
+                glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(d.model));
+            } else {
+                glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(d.model));
+                glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+                glUniform4f(program->color, d.color.r, d.color.g, d.color.b, d.color.a);
+                if (const int t = d.texture ? 1 : 0; t != textured) {
+                    glUniform1i(program->textured, t);
+                    textured = t;
+                }
+                Bind(d.texture);
             }
-            Bind(d.texture);
             const GLuint meshVao = Upload(d.mesh).vao;
             if (meshVao != vao) {
                 glBindVertexArray(meshVao);
@@ -688,9 +963,9 @@ struct OpenGLRenderer::Impl {
     }
 
     // Draws the canvases `lists`, whose geometry UploadUi placed at `ranges`, each with the
-    // transform `transformOf(list)`.
+    // transform `transformOf(list)`, their colours times `outputScale`.
     template <typename TransformOf>
-    void DrawUi(const std::vector<UiDrawList>& lists, const std::vector<UiRange>& ranges,
+    void DrawUi(const std::vector<UiDrawList>& lists, const std::vector<UiRange>& ranges, float outputScale,
                 TransformOf transformOf) {
         bool bound = false;
         for (size_t i = 0; i < lists.size(); ++i) {
@@ -698,6 +973,7 @@ struct OpenGLRenderer::Impl {
             if (list.indices.empty()) continue;
             if (!bound) {
                 glUseProgram(uiProgram);
+                glUniform1f(uiOutputScale, outputScale);
                 glBindVertexArray(uiVao);
                 bound = true;
             }
@@ -714,12 +990,83 @@ struct OpenGLRenderer::Impl {
         if (bound) glBindVertexArray(0);
     }
 
-    // The 3D scene and the world canvases into the scene image, at the render scale.
-    void DrawScene(const RenderFrame& frame, RenderSize output) {
+    // The main light's view of the scene into the shadow map: looking the way the light
+    // shines, an orthographic box around every opaque draw, widened to whole units so that it
+    // keeps still while things move inside it. False when nothing casts. `lookup` becomes world
+    // to shadow-map coordinates (0..1, depth included) and `texelSize` the width of one texel
+    // in world units.
+    bool DrawShadowMap(const RenderFrame& frame, glm::mat4& lookup, float& texelSize) {
+        const glm::vec3 f = ToGlmDirection(frame.light.direction);
+        const glm::vec3 up = std::abs(f.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        const glm::vec3 r = glm::normalize(glm::cross(up, f));
+        const glm::vec3 u = glm::cross(f, r);
+        // World to the light's space (the game's handedness, looking along +z), as the camera's.
+        glm::mat4 view(1);
+        for (int i = 0; i < 3; ++i) {
+            view[i][0] = r[i];
+            view[i][1] = u[i];
+            view[i][2] = f[i];
+        }
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const MeshDraw& d : frame.opaque) {
+            if (!d.mesh || !d.castsShadow) continue;
+            const WorldBox box = BoxOf(d);
+            for (int i = 0; i < 8; ++i) {
+                const glm::vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+                const glm::vec3 p(view * glm::vec4(box.centre + sign * box.extent, 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+        if (lo.x > hi.x) return false;
+        lo = glm::floor(lo) - 0.5f;
+        hi = glm::ceil(hi) + 0.5f;
+        const glm::mat4 viewProjection = glm::ortho(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) *
+                                         glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * view;
+        const glm::mat4 toTexture =
+            glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+        lookup = toTexture * viewProjection;
+        texelSize = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadow.size);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+        glViewport(0, 0, shadow.size, shadow.size);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        // The faces turned away from the light go into the map: a lit face then never meets its
+        // own depth, and the dark side of a closed mesh is dark by its normal anyway.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(depthProgram);
+        glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        Visible(frame.opaque, viewProjection, drawOrder);
+        std::erase_if(drawOrder, [&](size_t i) { return !frame.opaque[i].castsShadow; });
+        DrawMeshes(frame.opaque, drawOrder, nullptr);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glCullFace(GL_BACK);
+        return true;
+    }
+
+    // The 3D scene and the world canvases into the scene image, at the render scale, with the
+    // main light's shadows when `level` has them. With `post` the image keeps light brighter
+    // than white (see kHeadroom) and its alpha marks the lit surfaces for the post pass.
+    void DrawScene(const RenderFrame& frame, RenderSize output, const QualityLevel& level, bool post) {
+        const MeshProgram* program = &meshPrograms[0];
+        glm::mat4 shadowLookup(1);
+        float shadowTexel = 0;
+        if (frame.light.directional && level.shadowMapSize > 0 && shadow.size == level.shadowMapSize &&
+            DrawShadowMap(frame, shadowLookup, shadowTexel))
+            program = &meshPrograms[1];
+
+        const float outputScale = post ? 1.0f / kHeadroom : 1.0f;
         glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
         glViewport(0, 0, scene.size.width, scene.size.height);
         const Color clear = frame.camera.clearColor;
-        glClearColor(clear.r, clear.g, clear.b, 1);
+        glClearColor(clear.r * outputScale, clear.g * outputScale, clear.b * outputScale, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -738,31 +1085,91 @@ struct OpenGLRenderer::Impl {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        glUseProgram(meshProgram);
+        glUseProgram(program->id);
         const glm::vec3 toLight =
             frame.light.directional ? -ToGlmDirection(frame.light.direction) : glm::vec3(0);
         const glm::vec3 lightColor =
             frame.light.directional ? Linear(frame.light.color, frame.light.intensity) : glm::vec3(0);
         const glm::vec3 ambient = Linear(frame.light.ambient);
-        glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(meshUniforms.toLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(meshUniforms.lightColor, 1, glm::value_ptr(lightColor));
-        glUniform3fv(meshUniforms.ambient, 1, glm::value_ptr(ambient));
+        const glm::vec3 groundAmbient = Linear(frame.light.groundAmbient);
+        glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(program->toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(program->lightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(program->ambient, 1, glm::value_ptr(ambient));
+        glUniform3fv(program->groundAmbient, 1, glm::value_ptr(groundAmbient));
+        glUniform1f(program->outputScale, outputScale);
+        glUniform1f(program->outputMax, post ? kHeadroom : 1.0f);
+        if (program != &meshPrograms[0]) {
+            glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowLookup));
+            glUniform1f(program->shadowNormalOffset, std::max(shadowTexel * 2.5f, 0.02f));
+            glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+            glBindTexture(GL_TEXTURE_2D, shadow.depth);
+            glActiveTexture(GL_TEXTURE0);
+        }
         Visible(frame.opaque, viewProjection, drawOrder);
-        DrawMeshes(frame.opaque, drawOrder);
+        DrawMeshes(frame.opaque, drawOrder, program);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         Visible(frame.transparent, viewProjection, drawOrder);
-        DrawMeshes(frame.transparent, drawOrder);
+        DrawMeshes(frame.transparent, drawOrder, program);
+        if (program != &meshPrograms[0]) {
+            glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+        }
 
+        // UI in the world clears the lit-surface mark where it covers.
         glDisable(GL_CULL_FACE);
-        DrawUi(frame.worldCanvases, worldRanges,
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+        DrawUi(frame.worldCanvases, worldRanges, outputScale,
                [&](const UiDrawList& list) { return viewProjection * list.model; });
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
+    }
+
+    // Resolves the multisampled scene image into `resolve` and binds that for reading.
+    void ResolveIntoOwnImage() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
+        glBlitFramebuffer(0, 0, scene.size.width, scene.size.height, 0, 0, scene.size.width,
+                          scene.size.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        BindTexture(resolve.color);
+    }
+
+    // The scene image onto `out` through the post pass: FXAA on a plain image (also one
+    // resolved first because it must be scaled), the resolve in place of it on a multisampled
+    // image of the output's size.
+    void PostProcess(GLuint out, RenderSize output) {
+        const PostProgram* program = &postPlain;
+        if (scene.samples > 0 && resolve.fbo) {
+            ResolveIntoOwnImage();
+        } else if (scene.samples > 0) {
+            std::string error;
+            if (postMs.samples != scene.actualSamples &&
+                !MakePostProgram(postMs, scene.actualSamples, error)) {
+                if (errorsReported++ < 10) Log::Error("Render: " + error);
+                glBindFramebuffer(GL_FRAMEBUFFER, out);
+                return;
+            }
+            program = &postMs;
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, scene.color);
+        } else {
+            BindTexture(scene.color);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, out);
+        glViewport(0, 0, output.width, output.height);
+        glUseProgram(program->id);
+        glUniform2f(program->texel, 1.0f / static_cast<float>(scene.size.width),
+                    1.0f / static_cast<float>(scene.size.height));
+        glUniform1f(program->headroom, kHeadroom);
+        glUniform1f(program->aspect, static_cast<float>(output.width) / static_cast<float>(output.height));
+        glBindVertexArray(fullScreenVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        if (program == &postMs) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
 
     // The scene image onto `out`, which is `output` pixels: one full-screen pass that resolves
@@ -770,11 +1177,7 @@ struct OpenGLRenderer::Impl {
     void Composite(GLuint out, RenderSize output) {
         GLuint program = copyProgram;
         if (scene.samples > 0 && resolve.fbo) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
-            glBlitFramebuffer(0, 0, scene.size.width, scene.size.height, 0, 0, scene.size.width,
-                              scene.size.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            BindTexture(resolve.color);
+            ResolveIntoOwnImage();
         } else if (scene.samples > 0) {
             std::string error;
             program = ResolveProgramFor(scene.actualSamples, error);
@@ -799,14 +1202,18 @@ struct OpenGLRenderer::Impl {
     // Draws `frame` into the framebuffer `out` of `output` pixels: the 3D scene and the world
     // canvases, brought onto the output, then the screen canvases over them at full resolution.
     bool DrawTo(const RenderFrame& frame, GLuint out, RenderSize output, const QualityLevel& level) {
-        if (!EnsureTargets(output, level)) {
+        const bool post = frame.postProcessing;
+        if (!EnsureTargets(output, level, post)) {
             Log::Error("Render: cannot make the off-screen framebuffers");
             return false;
         }
         UploadUi(frame);
         if (frame.camera.present) {
-            DrawScene(frame, output);
-            Composite(out, output);
+            DrawScene(frame, output, level, post);
+            if (post)
+                PostProcess(out, output);
+            else
+                Composite(out, output);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, out);
             glViewport(0, 0, output.width, output.height);
@@ -821,7 +1228,7 @@ struct OpenGLRenderer::Impl {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(output.width), 0.0f,
                                             static_cast<float>(output.height), -1.0f, 1.0f);
-        DrawUi(frame.screenCanvases, screenRanges, [&](const UiDrawList&) { return pixels; });
+        DrawUi(frame.screenCanvases, screenRanges, 1.0f, [&](const UiDrawList&) { return pixels; });
         glDisable(GL_BLEND);
         return true;
     }

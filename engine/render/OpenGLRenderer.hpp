@@ -1,19 +1,23 @@
 #pragma once
 // The window's backend: OpenGL 3.3 core. The 3D scene and the world canvases are drawn into
 // an off-screen image at the quality level's render scale and multisampling; one full-screen
-// pass resolves and scales it straight into the window's image, the screen canvases are drawn
-// over it there, and Present shows it. Nothing is copied or read back on that path. The last
-// frame is kept (as geometry, not pixels), so ReadPixels can draw it again into an image of
-// its own and return it at any time, after Present too.
+// pass brings it into the window's image (resolving and scaling it, and with the post switch
+// on also tone-mapping it, darkening the corners and, on an image without samples, smoothing
+// its edges with FXAA), the screen canvases are drawn over it there, and Present shows it.
+// Nothing is copied or read back on that path. The last frame is kept (as geometry, not
+// pixels), so ReadPixels can draw it again into an image of its own and return it at any
+// time, after Present too.
 //
 // Meshes wholly outside the view are not sent at all. The UI of all canvases of a frame goes
 // to the GPU in one buffer, and only when it changed.
 //
-// Surfaces are lit by one directional light plus ambient, computed in linear light and
-// written back gamma-encoded (power 2.2), so colours given in the usual sRGB hex values come
-// out as given where the light is full. The light is worked out at the vertices, which is
-// exact for faceted meshes (a face's vertices carry its normal, as every primitive's do) and
-// smooth shading for a mesh made with shared normals. UI colours are drawn as given.
+// Surfaces are lit by one directional light plus a hemisphere of ambient, computed in linear
+// light and written back gamma-encoded (power 2.2), so colours given in the usual sRGB hex
+// values come out as given where the light is full. At the levels with a shadow map the
+// light's share is blocked per pixel by what stands between; the rest of the light is worked
+// out at the vertices, which is exact for faceted meshes (a face's vertices carry its normal,
+// as every primitive's do) and smooth shading for a mesh made with shared normals. UI colours
+// are drawn as given, the post pass's vignette aside.
 #include <memory>
 #include <string>
 

@@ -30,7 +30,8 @@ struct FrameLight {
     Vector3 direction{0, -1, 0};  // the way the light travels, unit length
     Color color = Color::white();
     float intensity = 1;
-    Color ambient{0.5f, 0.5f, 0.5f, 1};
+    Color ambient{0.5f, 0.5f, 0.5f, 1};        // reaching surfaces that face up
+    Color groundAmbient{0.5f, 0.5f, 0.5f, 1};  // reaching surfaces that face down; blended between
 };
 
 struct MeshDraw {
@@ -39,6 +40,7 @@ struct MeshDraw {
     glm::mat4 model{1};  // object to world
     Color color = Color::white();
     std::shared_ptr<const Texture> texture;
+    bool castsShadow = true;  // drawn into the main light's shadow map (opaque draws only)
 };
 
 // How a UI vertex is filled.
@@ -82,9 +84,11 @@ struct RenderFrame {
     std::vector<MeshDraw> transparent;  // colour alpha below 1; farthest first
     std::vector<UiDrawList> worldCanvases;
     std::vector<UiDrawList> screenCanvases;  // back to front
+    bool postProcessing = false;             // the 3D image goes through the post pass
 
     void Clear() {
         camera = {};
+        postProcessing = false;
         light = {};
         opaque.clear();
         transparent.clear();

@@ -8,9 +8,9 @@ namespace engine {
 
 const std::vector<QualityLevel>& RenderQuality::levels() {
     static const std::vector<QualityLevel> list = {
-        {"Rendah", 0, 0.75f},
-        {"Sedang", 2, 1.0f},
-        {"Tinggi", 4, 1.0f},
+        {.name = "Rendah", .msaaSamples = 0, .renderScale = 0.75f},
+        {.name = "Sedang", .msaaSamples = 2, .renderScale = 1.0f, .shadowMapSize = 1024},
+        {.name = "Tinggi", .msaaSamples = 4, .renderScale = 1.0f, .shadowMapSize = 2048},
     };
     return list;
 }
@@ -32,6 +32,10 @@ RenderQuality& RenderQuality::Of(World& world) {
 int RenderQuality::GetQualityLevel() { return Of(World::Current()).level(); }
 
 void RenderQuality::SetQualityLevel(int index) { Of(World::Current()).SetLevel(index); }
+
+bool RenderQuality::GetPostProcessing() { return Of(World::Current()).postProcessing(); }
+
+void RenderQuality::SetPostProcessing(bool enabled) { Of(World::Current()).SetPost(enabled); }
 
 bool RenderQuality::SetLevel(int index) {
     if (index < 0 || index >= static_cast<int>(levels().size())) {

@@ -66,7 +66,12 @@ void RenderSystem::Collect(const GameObject& object, bool insideCanvas,
             for (size_t i = 0; i < mesh->subMeshes().size() && i < slots.size(); ++i) {
                 const Material* material = slots[i].get();
                 if (!material || material->color.a <= 0) continue;
-                MeshDraw draw{mesh, static_cast<int>(i), model, material->color, material->texture};
+                MeshDraw draw{mesh,
+                              static_cast<int>(i),
+                              model,
+                              material->color,
+                              material->texture,
+                              renderer->castShadows};
                 (material->color.a < 1 ? frame_.transparent : frame_.opaque).push_back(std::move(draw));
             }
         } else if (const auto* canvas = dynamic_cast<const Canvas*>(component.get())) {
@@ -78,6 +83,7 @@ void RenderSystem::Collect(const GameObject& object, bool insideCanvas,
             frame_.light.color = light->color;
             frame_.light.intensity = light->intensity;
             frame_.light.ambient = light->ambientColor;
+            frame_.light.groundAmbient = light->groundAmbientColor.value_or(light->ambientColor);
         }
     }
     for (const Transform* child : object.transform().children())
@@ -98,6 +104,7 @@ void RenderSystem::DrawFrame() {
         renderer_->SetVSync(vsync > 0);
         appliedVSync_ = vsync;
     }
+    frame_.postProcessing = quality.postProcessing();
     atlas_.BeginFrame();
     DriveCameras();
 

@@ -18,6 +18,9 @@ public:
     // Slot i colours sub-mesh i. A slot may be null (its sub-mesh is not drawn); sub-meshes
     // without a slot are not drawn either.
     std::vector<std::shared_ptr<Material>> sharedMaterials;
+    // Whether the mesh blocks the main light at the quality levels with shadows. A room's
+    // shell (walls, ceiling) that the light must pass through to reach the room turns it off.
+    bool castShadows = true;
 
     // This renderer's own copies of its slots. At each call every slot that does not already
     // hold one of this renderer's copies is replaced by a Clone of its material, so the first

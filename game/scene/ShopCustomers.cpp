@@ -27,6 +27,7 @@
 #include "game/customers/NpcManager.hpp"
 #include "game/customers/NpcSkinMirror.hpp"
 #include "game/customers/SkinNpcManager.hpp"
+#include "game/scene/ContactShadow.hpp"
 #include "game/scene/SceneUi.hpp"
 #include "game/scene/ShopStations.hpp"
 
@@ -470,6 +471,7 @@ NpcCustomer& BuildCustomer(GameObject& root, NpcGender gender, const std::string
     animator.BindBones({model, head, legLeft, legRight, armLeft, armRight});
     AddAnimator(animator);
     auto& customer = root.AddComponent<NpcCustomer>();
+    AddContactShadow(world, root.transform(), {.footprint = {0.42f, 0.36f}, .margin = 0.22f, .round = true});
 
     auto& baju = Renderer(world, "Baju", model, {0, kHipHeight, 0}, slotLook(NpcSkinMesh::Baju));
     auto& body = Renderer(world, "Body", head, {}, slotLook(NpcSkinMesh::Body));

@@ -116,6 +116,9 @@ TEST_F(RenderPathTest, SamplesSmoothTheEdgesAndASmallerMultisampledImageStillFil
     const int x0 = 430, x1 = 560, y0 = 230, y1 = 500;
 
     engine::RenderQuality::SetQualityLevel(1);  // "Sedang": multisampled at the window's size
+    // The straight path: what samples and scale do alone, without the post pass's FXAA and
+    // vignette.
+    engine::RenderQuality::SetPostProcessing(false);
     world->RunFrames(2);
     EXPECT_EQ(gl->msaaSamples(), 2);
     const engine::PixelBuffer smooth = render->ReadPixels();

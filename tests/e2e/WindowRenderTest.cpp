@@ -176,6 +176,8 @@ TEST_F(WindowTest, DrawsALitBoxAndATextLabelThatReadBack) {
         engine::RenderSystem& system = engine::RenderSystem::Install(world, std::move(renderer));
         world.AddPoller(engine::FramePhase::Events, [&] { window->PumpEvents(); });
         engine::RenderQuality::SetQualityLevel(2);
+        // The picture as drawn: the post pass's vignette would dim the clear colour read below.
+        engine::RenderQuality::SetPostProcessing(false);
 
         const Color clear{0.1f, 0.1f, 0.3f};
         engine::GameObject& cameraObject = world.CreateObject("Main Camera");

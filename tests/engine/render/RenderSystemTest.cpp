@@ -175,7 +175,13 @@ TEST_F(RenderSystemTest, TheFirstLightLightsTheScene) {
     ASSERT_TRUE(Frame().light.directional);
     EXPECT_NEAR(Frame().light.direction.y, -1, 1e-5f);
     EXPECT_EQ(Frame().light.ambient, Color(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(Frame().light.groundAmbient, Color(0.1f, 0.2f, 0.3f)) << "one ambient unless told";
     EXPECT_EQ(Frame().light.color, Color::white());
+
+    sun.groundAmbientColor = Color(0.6f, 0.4f, 0.2f);
+    Frames(1);
+    EXPECT_EQ(Frame().light.ambient, Color(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(Frame().light.groundAmbient, Color(0.6f, 0.4f, 0.2f));
 }
 
 TEST_F(RenderSystemTest, TheVirtualCameraDrivesTheMainCamerasLensAndPose) {
@@ -218,15 +224,37 @@ TEST_F(RenderSystemTest, QualityLevelsReachTheBackend) {
     Frames(1);
     EXPECT_EQ(null->quality().msaaSamples, 0);
     EXPECT_LT(null->quality().renderScale, 1);
+    EXPECT_EQ(null->quality().shadowMapSize, 0) << "the cheapest level casts no shadows";
+    engine::RenderQuality::SetQualityLevel(1);
+    Frames(1);
+    EXPECT_GT(null->quality().shadowMapSize, 0);
+    const int sedangShadows = null->quality().shadowMapSize;
     engine::RenderQuality::SetQualityLevel(2);
     Frames(1);
     EXPECT_EQ(null->quality().msaaSamples, 4);
+    EXPECT_GT(null->quality().shadowMapSize, sedangShadows) << "the best level has the larger map";
 
     engine::RenderQuality::SetQualityLevel(3);
     EXPECT_EQ(engine::RenderQuality::GetQualityLevel(), 2);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no quality level 3"));
     engine::RenderQuality::SetQualityLevel(-1);
     EXPECT_EQ(engine::RenderQuality::GetQualityLevel(), 2);
+}
+
+TEST_F(RenderSystemTest, ThePostProcessingSwitchReachesTheNextFrame) {
+    MakeCamera();
+    EXPECT_TRUE(engine::RenderQuality::GetPostProcessing()) << "on by default";
+    Frames(1);
+    EXPECT_TRUE(Frame().postProcessing);
+    engine::RenderQuality::SetPostProcessing(false);
+    EXPECT_FALSE(engine::RenderQuality::GetPostProcessing());
+    EXPECT_TRUE(Frame().postProcessing) << "the frame already drawn keeps its own";
+    Frames(1);
+    EXPECT_FALSE(Frame().postProcessing);
+    EXPECT_EQ(engine::RenderQuality::GetQualityLevel(), 1) << "the level is left as it was";
+    engine::RenderQuality::SetPostProcessing(true);
+    Frames(1);
+    EXPECT_TRUE(Frame().postProcessing);
 }
 
 TEST_F(RenderSystemTest, VSyncFollowsTheApplicationSetting) {
