@@ -554,6 +554,9 @@ struct OpenGLRenderer::Impl {
     std::unordered_map<uint64_t, GpuTexture> textures;
     // The 3D image; `resolve` holds it resolved when it is multisampled and must also be scaled.
     Target scene, resolve;
+    // The post pass's result at the 3D image's size when that is smaller than the output: the
+    // pass then runs once per image pixel, and a plain copy scales its result up.
+    Target graded;
     // What ReadPixels draws the kept frame into.
     Target capture;
     QualityLevel quality{"", 0, 1};
@@ -590,6 +593,7 @@ struct OpenGLRenderer::Impl {
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
         scene.Release();
         resolve.Release();
+        graded.Release();
         capture.Release();
         shadow.Release();
         if (whiteTexture) glDeleteTextures(1, &whiteTexture);
@@ -757,13 +761,8 @@ struct OpenGLRenderer::Impl {
                 shadowFailedSize = level.shadowMapSize;
             }
         }
-        if (resolveFirst && (!resolve.fbo || resolve.size != sceneSize)) {
-            boundTexture = 0;
-            if (!resolve.Make(sceneSize, 0, false, true, GL_LINEAR)) return false;
-        } else if (!resolveFirst && resolve.fbo) {
-            boundTexture = 0;
-            resolve.Release();
-        }
+        if (!KeepImage(resolve, resolveFirst, sceneSize)) return false;
+        if (!KeepImage(graded, post && sceneSize != output, sceneSize)) return false;
         if (scene.samples == 0) {
             // FXAA reads between texels.
             const GLint filter = sceneSize == output && !post ? GL_NEAREST : GL_LINEAR;
@@ -773,6 +772,20 @@ struct OpenGLRenderer::Impl {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
             }
+        }
+        return true;
+    }
+
+    // Makes `image` a plain, filtered image of `size` when `wanted` (keeping one that already
+    // is), else releases it. False when it cannot be made.
+    bool KeepImage(Target& image, bool wanted, RenderSize size) {
+        if (wanted && (!image.fbo || image.size != size)) {
+            boundTexture = 0;  // its texture is made and bound
+            return image.Make(size, 0, false, true, GL_LINEAR);
+        }
+        if (!wanted && image.fbo) {
+            boundTexture = 0;
+            image.Release();
         }
         return true;
     }
@@ -1141,7 +1154,7 @@ struct OpenGLRenderer::Impl {
 
     // The scene image onto `out` through the post pass: FXAA on a plain image (also one
     // resolved first because it must be scaled), the resolve in place of it on a multisampled
-    // image of the output's size.
+    // image of the output's size. A smaller image is graded at its own size and then scaled.
     void PostProcess(GLuint out, RenderSize output) {
         const PostProgram* program = &postPlain;
         if (scene.samples > 0 && resolve.fbo) {
@@ -1159,8 +1172,9 @@ struct OpenGLRenderer::Impl {
         } else {
             BindTexture(scene.color);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, out);
-        glViewport(0, 0, output.width, output.height);
+        const RenderSize passSize = graded.fbo ? graded.size : output;
+        glBindFramebuffer(GL_FRAMEBUFFER, graded.fbo ? graded.fbo : out);
+        glViewport(0, 0, passSize.width, passSize.height);
         glUseProgram(program->id);
         glUniform2f(program->texel, 1.0f / static_cast<float>(scene.size.width),
                     1.0f / static_cast<float>(scene.size.height));
@@ -1168,6 +1182,13 @@ struct OpenGLRenderer::Impl {
         glUniform1f(program->aspect, static_cast<float>(output.width) / static_cast<float>(output.height));
         glBindVertexArray(fullScreenVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (graded.fbo) {
+            BindTexture(graded.color);
+            glBindFramebuffer(GL_FRAMEBUFFER, out);
+            glViewport(0, 0, output.width, output.height);
+            glUseProgram(copyProgram);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         glBindVertexArray(0);
         if (program == &postMs) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
