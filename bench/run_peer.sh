@@ -62,16 +62,9 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 
 # 1. Our release tree.
-if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DESGABUS_TESTS=OFF >/dev/null
-fi
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
-case "$build_type" in
-    Release | RelWithDebInfo) ;;
-    *) die "$BUILD_DIR is a '$build_type' tree; point BUILD_DIR at a Release tree" ;;
-esac
-cmake --build "$BUILD_DIR" --target bench_peer_workload esgabus -- -j"$JOBS" >"$OUT/build.log" 2>&1 ||
-    { cat "$OUT/build.log" >&2; die "build failed"; }
+# shellcheck source=bench/release_tree.sh
+source "$ROOT/bench/release_tree.sh"
+build_release_tree bench_peer_workload esgabus
 OURS="$BUILD_DIR/bench/bench_peer_workload"
 GAME="$BUILD_DIR/app/esgabus"
 opt=$(sed -n "s/^CMAKE_CXX_FLAGS_${build_type^^}:STRING=//p" "$BUILD_DIR/CMakeCache.txt")

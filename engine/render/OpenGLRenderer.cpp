@@ -41,15 +41,17 @@ constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;         // per instance, locations 3 to 6
+layout(location = 7) in mat3 aNormalMatrix;  // per instance, locations 7 to 9
+layout(location = 10) in vec4 aColor;        // per instance
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
 out vec2 vUv;
 out vec3 vLight;
+flat out vec4 vColor;
 #if SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
@@ -57,10 +59,10 @@ out vec3 vShade;
 out vec3 vShadow;
 #endif
 void main() {
-    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 n = normalize(aNormalMatrix * aNormal);
     float direct = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vLight = pow(max(ambient + uLightColor * direct, vec3(0.0)), vec3(1.0 / 2.2));
 #if SHADOWS
     vShade = pow(max(ambient, vec3(0.0)), vec3(1.0 / 2.2));
@@ -68,6 +70,7 @@ void main() {
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
 #endif
     vUv = aUv;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -78,7 +81,7 @@ void main() {
 constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
 in vec3 vLight;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform int uTextured;
 uniform sampler2D uTexture;
 uniform float uOutputScale;
@@ -90,7 +93,7 @@ in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 #endif
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (uTextured != 0) base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
 #if SHADOWS
     // The share of the direct light that gets through: one lookup that compares four texels
@@ -113,9 +116,9 @@ std::string MeshSource(const char* text, bool shadows) {
 // The shadow map: depth as the light sees it, nothing else.
 constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;  // per instance, as the mesh shaders'
 uniform mat4 uViewProjection;
-void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
 constexpr const char* kDepthFragment = R"(#version 330 core
@@ -516,10 +519,21 @@ struct ShadowTarget {
 // One build of the mesh shaders and where its uniforms are.
 struct MeshProgram {
     GLuint id = 0;
-    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, textured = -1, toLight = -1,
+    GLint viewProjection = -1, textured = -1, toLight = -1,
           lightColor = -1, ambient = -1, groundAmbient = -1, outputScale = -1, outputMax = -1,
           shadowMatrix = -1, shadowNormalOffset = -1;
 };
+
+// What a mesh draw sets of its own, as one instance of the mesh shaders: the model matrix,
+// the normal matrix (columns) and the colour, at the attribute locations below.
+struct MeshInstance {
+    float model[16];
+    float normalMatrix[9];
+    float color[4];
+};
+constexpr GLuint kModelAttribute = 3;         // four columns: 3 to 6
+constexpr GLuint kNormalMatrixAttribute = 7;  // three columns: 7 to 9
+constexpr GLuint kColorAttribute = 10;
 
 // The unit the shadow map is bound to while meshes are drawn; unit 0 holds their textures.
 constexpr GLenum kShadowUnit = 1;
@@ -535,7 +549,7 @@ struct OpenGLRenderer::Impl {
     GLuint uiProgram = 0, copyProgram = 0, resolveProgram = 0, depthProgram = 0, postProgram = 0;
     // The mesh shaders without shadows and with them.
     std::array<MeshProgram, 2> meshPrograms{};
-    GLint depthModel = -1, depthViewProjection = -1;
+    GLint depthViewProjection = -1;
     GLint uiTransform = -1, uiTexture = -1, uiOutputScale = -1;
     GLint copyScene = -1;
     // The post pass for a plain image, and for a multisampled one of `postMsSamples` samples.
@@ -591,6 +605,8 @@ struct OpenGLRenderer::Impl {
     bool uiSent = false;
 
     std::vector<size_t> drawOrder;
+    std::vector<MeshInstance> instances;  // what DrawMeshes sends, one per draw
+    GLuint instanceVbo = 0;
     GLuint boundTexture = 0;  // on unit 0, GL_TEXTURE_2D
 
     explicit Impl(Window& w) : window(w) {}
@@ -608,6 +624,7 @@ struct OpenGLRenderer::Impl {
         if (uiEbo) glDeleteBuffers(1, &uiEbo);
         if (uiVbo) glDeleteBuffers(1, &uiVbo);
         if (uiVao) glDeleteVertexArrays(1, &uiVao);
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (fullScreenVao) glDeleteVertexArrays(1, &fullScreenVao);
         for (const MeshProgram& mesh : meshPrograms)
             if (mesh.id) glDeleteProgram(mesh.id);
@@ -629,10 +646,7 @@ struct OpenGLRenderer::Impl {
             mesh.id = CompileProgram(vertex.c_str(), fragment.c_str(), "mesh", error);
             if (!mesh.id) return false;
             auto at = [&](const char* n) { return glGetUniformLocation(mesh.id, n); };
-            mesh.model = at("uModel");
             mesh.viewProjection = at("uViewProjection");
-            mesh.normalMatrix = at("uNormalMatrix");
-            mesh.color = at("uColor");
             mesh.textured = at("uTextured");
             mesh.toLight = at("uToLight");
             mesh.lightColor = at("uLightColor");
@@ -649,7 +663,6 @@ struct OpenGLRenderer::Impl {
         }
         depthProgram = CompileProgram(kDepthVertex, kDepthFragment, "shadow depth", error);
         if (!depthProgram) return false;
-        depthModel = glGetUniformLocation(depthProgram, "uModel");
         depthViewProjection = glGetUniformLocation(depthProgram, "uViewProjection");
         if (!MakePostProgram(postPlain, 0, error) || !MakePostProgram(postMs, 4, error)) return false;
         uiProgram = CompileProgram(kUiVertex, kUiFragment, "UI", error);
@@ -688,6 +701,7 @@ struct OpenGLRenderer::Impl {
         glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, radius)));
         glBindVertexArray(0);
         glGenVertexArrays(1, &fullScreenVao);
+        glGenBuffers(1, &instanceVbo);
 
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &whiteTexture);
@@ -835,6 +849,11 @@ struct OpenGLRenderer::Impl {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(6 * sizeof(float)));
+        // The per-instance attributes; DrawMeshes points them into the instance buffer.
+        for (GLuint a = kModelAttribute; a <= kColorAttribute; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         glBindVertexArray(0);
         return meshes.emplace(mesh->id(), gpu).first->second;
     }
@@ -888,31 +907,60 @@ struct OpenGLRenderer::Impl {
 
     // Draws `draws` in the order given by `order` (indices into it) with the mesh program
     // `program`, or into the shadow map with the depth program when it is null. The
-    // view-projection and the light are the program's already; only what differs between draws
-    // is set.
+    // view-projection and the light are the program's already.
+    //
+    // What differs between draws (the model and normal matrices, the colour) goes to the GPU
+    // as one instance per draw, in one buffer for the whole call; each run of consecutive draws
+    // of the same sub-mesh, texture and winding is then one instanced draw. A software
+    // rasteriser pays for every draw call and uniform change, so a thousand boxes of one mesh
+    // cost about as much as one. Runs are taken in the order given, never reordered, which
+    // keeps the scene's own order where two surfaces meet at the same depth (see Visible).
     void DrawMeshes(const std::vector<MeshDraw>& draws, const std::vector<size_t>& order,
                     const MeshProgram* program) {
+        if (order.empty()) return;
+        instances.clear();
+        instances.reserve(order.size());
+        for (const size_t i : order) {
+            const MeshDraw& d = draws[i];
+            MeshInstance& instance = instances.emplace_back();
+            std::memcpy(instance.model, glm::value_ptr(d.model), sizeof instance.model);
+            if (program) {
+                const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+                std::memcpy(instance.normalMatrix, glm::value_ptr(normalMatrix), sizeof instance.normalMatrix);
+                instance.color[0] = d.color.r;
+                instance.color[1] = d.color.g;
+                instance.color[2] = d.color.b;
+                instance.color[3] = d.color.a;
+            }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                     instances.data(), GL_STREAM_DRAW);
+
+        // A mirrored object turns its triangles' winding around.
+        auto windingOf = [](const MeshDraw& d) -> GLenum {
+            return glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW;
+        };
         GLuint vao = 0;
         GLenum frontFace = GL_CW;
         int textured = -1;
         glFrontFace(GL_CW);
-        for (const size_t i : order) {
-            const MeshDraw& d = draws[i];
-            const Mesh::SubMesh& sub = d.mesh->subMeshes()[static_cast<size_t>(d.subMesh)];
-            const glm::mat3 linear(d.model);
-            const glm::mat3 normalMatrix = program ? glm::transpose(glm::inverse(linear)) : glm::mat3(1);
-            // A mirrored object turns its triangles' winding around.
-            const GLenum wanted = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
-            if (wanted != frontFace) {
-                glFrontFace(wanted);
-                frontFace = wanted;
+        for (size_t first = 0; first < order.size();) {
+            const MeshDraw& d = draws[order[first]];
+            const GLenum winding = windingOf(d);
+            size_t end = first + 1;
+            while (end < order.size()) {
+                const MeshDraw& next = draws[order[end]];
+                if (next.mesh != d.mesh || next.subMesh != d.subMesh || (program && next.texture != d.texture) ||
+                    windingOf(next) != winding)
+                    break;
+                ++end;
             }
-            if (!program) {
-                glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(d.model));
-            } else {
-                glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(d.model));
-                glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-                glUniform4f(program->color, d.color.r, d.color.g, d.color.b, d.color.a);
+            if (winding != frontFace) {
+                glFrontFace(winding);
+                frontFace = winding;
+            }
+            if (program) {
                 if (const int t = d.texture ? 1 : 0; t != textured) {
                     glUniform1i(program->textured, t);
                     textured = t;
@@ -924,11 +972,30 @@ struct OpenGLRenderer::Impl {
                 glBindVertexArray(meshVao);
                 vao = meshVao;
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                           Offset(sub.firstIndex * sizeof(uint32_t)));
+            PointInstances(first);
+            const Mesh::SubMesh& sub = d.mesh->subMeshes()[static_cast<size_t>(d.subMesh)];
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                    Offset(sub.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(end - first));
+            first = end;
         }
         glBindVertexArray(0);
         glFrontFace(GL_CW);
+    }
+
+    // Points the bound mesh's per-instance attributes at instance `first` of the instance
+    // buffer onwards (GL 3.3 has no base instance for a draw to start from).
+    void PointInstances(size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = first * sizeof(MeshInstance);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(kModelAttribute + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  Offset(base + offsetof(MeshInstance, model) + column * 4 * sizeof(float)));
+        for (GLuint column = 0; column < 3; ++column)
+            glVertexAttribPointer(kNormalMatrixAttribute + column, 3, GL_FLOAT, GL_FALSE, stride,
+                                  Offset(base + offsetof(MeshInstance, normalMatrix) + column * 3 * sizeof(float)));
+        glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(MeshInstance, color)));
     }
 
     // The draws of `draws` that can show, in the order given. Order matters beyond blending:

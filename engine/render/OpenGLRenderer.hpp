@@ -10,7 +10,8 @@
 // pixels), so ReadPixels can draw it again into an image of its own and return it at any
 // time, after Present too.
 //
-// Meshes wholly outside the view are not sent at all. The UI of all canvases of a frame goes
+// Meshes wholly outside the view are not sent at all; consecutive draws of one mesh are sent
+// as one instanced draw. The UI of all canvases of a frame goes
 // to the GPU in one buffer, and only when it changed.
 //
 // Surfaces are lit by one directional light plus a hemisphere of ambient, computed in linear

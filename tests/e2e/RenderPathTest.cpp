@@ -1,8 +1,9 @@
 // How the OpenGL renderer brings a frame to the window, read back from a real window on a
 // private Xvfb display: multisampled edges come out smoothed (and hard without samples), a
 // level that multisamples a smaller 3D image still fills the window, the UI shown is the
-// UI of the frame whether it repeats or changes, and an object whose middle lies outside
-// the view still shows the part that reaches in.
+// UI of the frame whether it repeats or changes, an object whose middle lies outside the view
+// still shows the part that reaches in, and a row of objects sharing one mesh shows each in
+// its own place and colour.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,6 +208,42 @@ TEST_F(RenderPathTest, AnObjectWhoseMiddleIsOutsideTheViewShowsThePartThatReache
     EXPECT_GT(bar.r, bar.b + 60) << bar.r << "," << bar.g << "," << bar.b;
     EXPECT_GT(bar.g, bar.b + 60) << "the yellow bar";
     EXPECT_TRUE(Near(At(p, kWidth / 4, kHeight / 2), ToRgb(kClear), 3)) << "left of the bar's end";
+}
+
+TEST_F(RenderPathTest, ObjectsSharingOneMeshEachShowInTheirOwnPlaceAndColour) {
+    // Nine boxes in a row across the view at depth 3, red, green and blue in turn, all of one
+    // mesh but the middle one (a mesh of its own) and with the seventh mirrored; one more of
+    // the shared mesh, far outside the view, comes first. Each shows its own colour where it
+    // stands, with the clear colour between them.
+    const uint32_t colours[3] = {0xE53935, 0x43A047, 0x1E88E5};
+    const auto shared = engine::Mesh::Box({0.3f, 0.3f, 0.3f});
+    auto add = [&](std::shared_ptr<const engine::Mesh> mesh, float x, uint32_t hex) -> engine::MeshRenderer& {
+        auto& box = world->CreateObject("Box").AddComponent<engine::MeshRenderer>(
+            std::move(mesh), std::make_shared<engine::Material>("paint", Color::FromHex(hex)));
+        box.transform().setPosition({x, 1, 0});
+        return box;
+    };
+    add(shared, 40, colours[0]);
+    for (int i = 0; i < 9; ++i) {
+        auto& box = add(i == 4 ? engine::Mesh::Box({0.3f, 0.3f, 0.3f}) : shared, -2.4f + 0.6f * i, colours[i % 3]);
+        if (i == 6) box.transform().setLocalScale({-1, 1, 1});
+    }
+    engine::RenderQuality::SetPostProcessing(false);
+    world->RunFrames(1);
+    const engine::PixelBuffer p = render->ReadPixels();
+    // At depth 3 the view's half width is 3.08 units (see above); the boxes' fronts are nearer.
+    auto column = [](float x) { return kWidth / 2 + static_cast<int>(x / 3.08f * (kWidth / 2.0f)); };
+    for (int i = 0; i < 9; ++i) {
+        const float x = -2.4f + 0.6f * i;
+        const Rgb c = At(p, column(x), kHeight / 2);
+        const int own[3] = {c.r, c.g, c.b};
+        const int k = i % 3;
+        EXPECT_GT(own[k], own[(k + 1) % 3] + 40) << "box " << i << ": " << c.r << "," << c.g << "," << c.b;
+        EXPECT_GT(own[k], own[(k + 2) % 3] + 40) << "box " << i << ": " << c.r << "," << c.g << "," << c.b;
+        EXPECT_TRUE(Near(At(p, column(x + 0.3f), kHeight / 2), ToRgb(kClear), 3)) << "between boxes " << i
+                                                                                   << " and " << i + 1;
+    }
+    EXPECT_TRUE(Near(At(p, kWidth / 2, kHeight / 4), ToRgb(kClear), 3)) << "nothing above the row";
 }
 
 }  // namespace
