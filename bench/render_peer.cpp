@@ -214,6 +214,9 @@ int main(int argc, char** argv) {
         engine::OpenGLRenderer* gl = renderer.get();
         engine::RenderSystem& render = engine::RenderSystem::Install(world, std::move(renderer));
         world.AddPoller(engine::FramePhase::Events, [&window] { window->PumpEvents(); });
+        // The peer draws its still scene anew every frame: so does this one, or the renderer
+        // would show its kept image and time only the labels.
+        render.SetReuseStillScene(false);
         // 2x multisampling is the game's "Sedang"; the post pass is off, as the peer's
         // environment has no tone mapping, vignette or FXAA.
         engine::RenderQuality::Of(world).SetLevel(1);

@@ -150,7 +150,8 @@ void RenderSystem::DrawFrame() {
         }
     }
 
-    frame_.sceneAsLast = scene_.RecordAndCompare(frame_, screen.width, screen.height, appliedQuality_);
+    frame_.sceneAsLast =
+        scene_.RecordAndCompare(frame_, screen.width, screen.height, appliedQuality_) && reuseStillScene_;
     renderer_->Render(frame_);
     renderer_->Present();
     ++framesPresented_;

@@ -41,6 +41,10 @@ public:
     // (1920 x 1080) for worlds that draw nothing.
     static RenderSize ScreenSizeOf(const World& world);
 
+    // Whether a frame whose 3D part is bit for bit the last one's shows the kept 3D image (on
+    // by default). A benchmark that times the drawing of a still scene turns it off.
+    void SetReuseStillScene(bool reuse) { reuseStillScene_ = reuse; }
+
     // The frame last drawn, as handed to the backend.
     const RenderFrame& lastFrame() const { return frame_; }
     // The pixels of the frame last drawn (empty with the null renderer).
@@ -64,6 +68,7 @@ private:
     SceneSignature scene_;  // tells each frame whether its 3D part is the last one's
     int appliedQuality_ = -1;
     int appliedVSync_ = -1;
+    bool reuseStillScene_ = true;
     uint64_t framesPresented_ = 0;
 };
 
