@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     }
     if (!db.empty()) config.db = db;
     if (!postgres.empty()) config.postgres = postgres;
-    for (const std::string& key : boards) config.boards.push_back(BoardSpec{key, {}, {}, {}});
+    for (const std::string& key : boards) config.boards.push_back(BoardConfig{key, {}, {}, {}});
 
     std::string error;
     const bool adminCommand = admin->parsed();

@@ -52,7 +52,7 @@ Reply StorageFailed(const std::string& what, const std::string& why) {
 
 }  // namespace
 
-std::vector<BoardWrite> PlanWrites(const BoardSpec& board, int64_t nowMs) {
+std::vector<BoardWrite> PlanWrites(const BoardConfig& board, int64_t nowMs) {
     std::vector<BoardWrite> writes;
     writes.push_back(
         BoardWrite{.boardKey = board.key, .policy = WritePolicy::Replace, .extra = {}, .period = 0});
@@ -101,7 +101,7 @@ LeaderboardService::LeaderboardService(const ServiceConfig& config, ScoreStore& 
       boards_(config.boards),
       uploadsPerIdentity_(config.limits.uploadsPerIdentityPerMinute, std::chrono::minutes(1)),
       requestsPerAddress_(config.limits.requestsPerAddressPerSecond, std::chrono::seconds(1)) {
-    for (const BoardSpec& board : boards_) {
+    for (const BoardConfig& board : boards_) {
         for (const std::string* key : {&board.key, &board.allTime, &board.weeklyEven, &board.weeklyOdd}) {
             if (!key->empty()) readable_.insert(*key);
         }
@@ -121,15 +121,15 @@ Reply LeaderboardService::Error(int status, std::string_view message) {
     return Reply{status, Dump(json{{"error", message}})};
 }
 
-const BoardSpec* LeaderboardService::WritableBoard(std::string_view key) const {
-    for (const BoardSpec& board : boards_) {
+const BoardConfig* LeaderboardService::WritableBoard(std::string_view key) const {
+    for (const BoardConfig& board : boards_) {
         if (board.key == key) return &board;
     }
     return nullptr;
 }
 
 Reply LeaderboardService::Upload(std::string_view boardKey, std::string_view body) {
-    const BoardSpec* board = WritableBoard(boardKey);
+    const BoardConfig* board = WritableBoard(boardKey);
     if (!board) {
         if (readable_.count(boardKey))
             return Error(403, "board is filled by the service and cannot be uploaded to");

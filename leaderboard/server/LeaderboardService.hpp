@@ -31,7 +31,7 @@ struct Reply {
 // Where an upload lands besides the board it was sent to, for an upload at `nowMs` in the
 // process's local time zone: the all-time mirror and the weekly mirror of the week's parity,
 // whose entry carries the week number (decimal, no leading zero) as its extra text.
-std::vector<BoardWrite> PlanWrites(const BoardSpec& board, int64_t nowMs);
+std::vector<BoardWrite> PlanWrites(const BoardConfig& board, int64_t nowMs);
 
 // Fixed-window counters per key: at most `limit` events per `window` (0: no limit).
 class RateLimiter {
@@ -79,11 +79,11 @@ public:
     static Reply Error(int status, std::string_view message);
 
 private:
-    const BoardSpec* WritableBoard(std::string_view key) const;
+    const BoardConfig* WritableBoard(std::string_view key) const;
 
     ScoreStore& store_;
     Clock clock_;
-    std::vector<BoardSpec> boards_;
+    std::vector<BoardConfig> boards_;
     std::set<std::string, std::less<>> readable_;
     std::string rewardsBody_;
     RateLimiter uploadsPerIdentity_;

@@ -52,15 +52,15 @@ std::optional<std::string> ReadBoards(const toml::node& node, std::string_view s
     for (const toml::node& item : *boards) {
         const toml::table* table = item.as_table();
         if (!table) return Where(item, source) + ": each board must be a table";
-        BoardSpec spec;
-        for (auto [key, out] : {std::pair<const char*, std::string*>{"key", &spec.key},
-                                {"all_time", &spec.allTime},
-                                {"weekly_even", &spec.weeklyEven},
-                                {"weekly_odd", &spec.weeklyOdd}}) {
+        BoardConfig board;
+        for (auto [key, out] : {std::pair<const char*, std::string*>{"key", &board.key},
+                                {"all_time", &board.allTime},
+                                {"weekly_even", &board.weeklyEven},
+                                {"weekly_odd", &board.weeklyOdd}}) {
             if (auto problem = ReadString(*table, key, source, *out)) return problem;
         }
-        if (spec.key.empty()) return Where(item, source) + ": a board needs its key";
-        config.boards.push_back(spec);
+        if (board.key.empty()) return Where(item, source) + ": a board needs its key";
+        config.boards.push_back(board);
     }
     return std::nullopt;
 }
@@ -157,7 +157,7 @@ std::optional<std::string> CheckConfig(const ServiceConfig& config) {
     if (config.boards.empty()) return "no board to serve: give --board KEY or [[boards]] in the config";
     std::set<std::string> written;
     std::set<std::string> mirrors;
-    for (const BoardSpec& board : config.boards) {
+    for (const BoardConfig& board : config.boards) {
         if (!IsValidBoardKey(board.key)) return "board key is not 64 lowercase hex: " + board.key;
         if (!written.insert(board.key).second) return "board listed twice: " + board.key;
         for (const std::string* mirror : {&board.allTime, &board.weeklyEven, &board.weeklyOdd}) {

@@ -12,7 +12,7 @@ namespace leaderboard::server {
 
 // A board the game uploads to, with the read-only boards the service fills from it. An empty
 // mirror key means no such mirror.
-struct BoardSpec {
+struct BoardConfig {
     std::string key;         // 64 lowercase hex
     std::string allTime;     // keeps each identity's best score ever
     std::string weeklyEven;  // keeps each identity's best score of an even week
@@ -38,7 +38,7 @@ struct ServiceConfig {
     uint16_t listenPort = 8080;  // 0: any free port, printed at start
     std::string db = "leaderboard.db";
     std::string postgres;  // libpq connection string; empty: SQLite at `db`
-    std::vector<BoardSpec> boards;
+    std::vector<BoardConfig> boards;
     std::string timeZone = "Asia/Jakarta";  // a name of the system's time zone database
     ServiceLimits limits;
     std::vector<std::vector<RewardItem>> rewards;  // rewards[0] are place 1's
