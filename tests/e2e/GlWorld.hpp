@@ -7,6 +7,8 @@
 #include "XvfbGlLeaks.hpp"
 #include "engine/core/World.hpp"
 #include "engine/platform/Window.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
 #include "engine/render/OpenGLRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
 
@@ -35,6 +37,20 @@ inline GlWorld OpenGlWorld(int width, int height, const std::filesystem::path& d
     engine::Window* events = window.get();
     world->AddPoller(engine::FramePhase::Events, [events] { events->PumpEvents(); });
     return opened;
+}
+
+// The test scenes' viewpoint: the main camera at eye height 3 m behind the origin looking along
+// +z at `clear`, and a sun from above and to the side with a grey ambient.
+inline engine::Camera& AddCameraAndSun(engine::World& world, engine::Color clear) {
+    engine::GameObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.backgroundColor = clear;
+    cameraObject.transform().setPosition({0, 1, -3});
+    auto& sun = world.CreateObject("Sun").AddComponent<engine::Light>();
+    sun.transform().setLocalEulerAngles({50, 30, 0});
+    sun.ambientColor = engine::Color(0.3f, 0.3f, 0.3f);
+    return camera;
 }
 
 }  // namespace e2e

@@ -55,13 +55,7 @@ protected:
         gl = opened.gl;
         render = opened.render;
 
-        engine::GameObject& cameraObject = world->CreateObject("Main Camera");
-        cameraObject.tag = "MainCamera";
-        cameraObject.AddComponent<engine::Camera>().backgroundColor = kClear;
-        cameraObject.transform().setPosition({0, 1, -3});
-        auto& sun = world->CreateObject("Sun").AddComponent<engine::Light>();
-        sun.transform().setLocalEulerAngles({50, 30, 0});
-        sun.ambientColor = Color(0.3f, 0.3f, 0.3f);
+        e2e::AddCameraAndSun(*world, kClear);
     }
 
     void TearDown() override { world.reset(); }
@@ -225,7 +219,8 @@ TEST_F(RenderPathTest, ObjectsSharingOneMeshEachShowInTheirOwnPlaceAndColour) {
     };
     add(shared, 40, colours[0]);
     for (int i = 0; i < 9; ++i) {
-        auto& box = add(i == 4 ? engine::Mesh::Box({0.3f, 0.3f, 0.3f}) : shared, -2.4f + 0.6f * i, colours[i % 3]);
+        auto& box =
+            add(i == 4 ? engine::Mesh::Box({0.3f, 0.3f, 0.3f}) : shared, -2.4f + 0.6f * i, colours[i % 3]);
         if (i == 6) box.transform().setLocalScale({-1, 1, 1});
     }
     engine::RenderQuality::SetPostProcessing(false);
@@ -240,8 +235,8 @@ TEST_F(RenderPathTest, ObjectsSharingOneMeshEachShowInTheirOwnPlaceAndColour) {
         const int k = i % 3;
         EXPECT_GT(own[k], own[(k + 1) % 3] + 40) << "box " << i << ": " << c.r << "," << c.g << "," << c.b;
         EXPECT_GT(own[k], own[(k + 2) % 3] + 40) << "box " << i << ": " << c.r << "," << c.g << "," << c.b;
-        EXPECT_TRUE(Near(At(p, column(x + 0.3f), kHeight / 2), ToRgb(kClear), 3)) << "between boxes " << i
-                                                                                   << " and " << i + 1;
+        EXPECT_TRUE(Near(At(p, column(x + 0.3f), kHeight / 2), ToRgb(kClear), 3))
+            << "between boxes " << i << " and " << i + 1;
     }
     EXPECT_TRUE(Near(At(p, kWidth / 2, kHeight / 4), ToRgb(kClear), 3)) << "nothing above the row";
 }

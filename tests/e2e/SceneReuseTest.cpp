@@ -48,14 +48,7 @@ protected:
         gl = opened.gl;
         render = opened.render;
 
-        engine::GameObject& cameraObject = world->CreateObject("Main Camera");
-        cameraObject.tag = "MainCamera";
-        camera = &cameraObject.AddComponent<engine::Camera>();
-        camera->backgroundColor = Color(0.1f, 0.1f, 0.3f);
-        cameraObject.transform().setPosition({0, 1, -3});
-        auto& sun = world->CreateObject("Sun").AddComponent<engine::Light>();
-        sun.transform().setLocalEulerAngles({50, 30, 0});
-        sun.ambientColor = Color(0.3f, 0.3f, 0.3f);
+        camera = &e2e::AddCameraAndSun(*world, Color(0.1f, 0.1f, 0.3f));
 
         auto box = [&](engine::Vector3 size, engine::Vector3 position,
                        uint32_t hex) -> engine::MeshRenderer& {
