@@ -95,6 +95,28 @@ bool RateLimiter::Allow(const std::string& key, std::chrono::steady_clock::time_
     return true;
 }
 
+std::optional<std::string> ReplyCache::Find(const std::string& query, uint64_t generation) const {
+    std::shared_lock lock(mutex_);
+    auto found = kept_.find(query);
+    if (found == kept_.end() || found->second.generation != generation) return std::nullopt;
+    return found->second.body;
+}
+
+void ReplyCache::Keep(const std::string& query, uint64_t generation, const std::string& body) {
+    std::unique_lock lock(mutex_);
+    auto found = kept_.find(query);
+    if (found != kept_.end()) {
+        // A slower reader of an older generation must not put its reply back over a newer one.
+        if (found->second.generation <= generation) found->second = Kept{generation, body};
+        return;
+    }
+    if (kept_.size() >= kMaxReplies) {
+        std::erase_if(kept_, [&](const auto& item) { return item.second.generation < generation; });
+        if (kept_.size() >= kMaxReplies) kept_.clear();
+    }
+    kept_.emplace(query, Kept{generation, body});
+}
+
 LeaderboardService::LeaderboardService(const ServiceConfig& config, ScoreStore& store, Clock clock)
     : store_(store),
       clock_(std::move(clock)),
@@ -185,6 +207,15 @@ Reply LeaderboardService::Fetch(std::string_view boardKey,
         if (auto problem = UserNameProblem(*name)) return Error(400, *problem);
         query.userName = *name;
     }
+    // The generation is read before the fetch, so a reply kept under it holds at least every
+    // write it stands for.
+    const std::optional<uint64_t> generation = store_.Generation();
+    std::string asked;
+    if (generation) {
+        asked = query.boardKey + ' ' + std::to_string(query.skip) + ' ' + std::to_string(query.take) + ' ' +
+                query.userName.value_or("");
+        if (auto body = fetchReplies_.Find(asked, *generation)) return Reply{200, std::move(*body)};
+    }
     auto entries = store_.Fetch(query);
     if (!entries.ok()) return StorageFailed("fetch", entries.error);
     json list = json::array();
@@ -196,7 +227,9 @@ Reply LeaderboardService::Fetch(std::string_view boardKey,
                         {"rank", e.rank},
                         {"userId", e.userId}});
     }
-    return Reply{200, Dump(json{{"entries", std::move(list)}})};
+    Reply reply{200, Dump(json{{"entries", std::move(list)}})};
+    if (generation) fetchReplies_.Keep(asked, *generation, reply.body);
+    return reply;
 }
 
 Reply LeaderboardService::Feedback(std::string_view body) {

@@ -13,7 +13,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,6 +54,25 @@ private:
     std::chrono::steady_clock::time_point lastSweep_{};
 };
 
+// Fetch replies by what was asked (board, page, filter), each kept with the store generation
+// it was read at: it answers a later fetch only of that same generation, so nothing written
+// since is missed. At most kMaxReplies are kept; older generations make room first.
+class ReplyCache {
+public:
+    static constexpr size_t kMaxReplies = 1024;
+
+    std::optional<std::string> Find(const std::string& query, uint64_t generation) const;
+    void Keep(const std::string& query, uint64_t generation, const std::string& body);
+
+private:
+    struct Kept {
+        uint64_t generation = 0;
+        std::string body;
+    };
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<std::string, Kept> kept_;
+};
+
 class LeaderboardService {
 public:
     // ms since 1970 UTC; the real clock unless a test fakes it.
@@ -88,6 +109,7 @@ private:
     std::string rewardsBody_;
     RateLimiter uploadsPerIdentity_;
     RateLimiter requestsPerAddress_;
+    ReplyCache fetchReplies_;
 };
 
 }  // namespace leaderboard::server

@@ -193,6 +193,10 @@ public:
         return Result::Ok(ReadEntries(rows));
     }
 
+    // Several service processes write one database, and PostgreSQL tells none of them of the
+    // others' commits without a round trip that costs as much as the fetch itself.
+    std::optional<uint64_t> Generation() override { return std::nullopt; }
+
     StoreResult<Done> AddFeedback(const std::string& name, const std::string& feedback,
                                   int64_t dateMs) override {
         std::string error;

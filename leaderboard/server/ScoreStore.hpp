@@ -111,6 +111,12 @@ public:
     // most `take` returned. An unknown or empty board gives none.
     virtual StoreResult<std::vector<ScoreEntry>> Fetch(const FetchQuery& query) = 0;
 
+    // A number that is never smaller than before and grows whenever a write committed since
+    // the last call, by this process or another, can have changed what Fetch returns: a Fetch
+    // begun after reading it sees every such write. nullopt when the store cannot tell
+    // cheaply, and then no fetch reply may be kept for later.
+    virtual std::optional<uint64_t> Generation() = 0;
+
     // Keeps one feedback message; durable once it returns a value.
     virtual StoreResult<Done> AddFeedback(const std::string& name, const std::string& feedback,
                                           int64_t dateMs) = 0;

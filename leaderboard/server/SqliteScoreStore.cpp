@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -52,7 +53,8 @@ constexpr const char* kUpsertReplace =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (board, user_id) DO UPDATE SET "
     "name = excluded.name, score = excluded.score, date_ms = excluded.date_ms, extra = excluded.extra, "
     "period = excluded.period";
-constexpr const char* kStoredOrder = "SELECT score, date_ms FROM service_entries WHERE board = ?1 AND user_id = ?2";
+constexpr const char* kStoredOrder =
+    "SELECT score, date_ms FROM service_entries WHERE board = ?1 AND user_id = ?2";
 // 1 + the entries before (score ?2, date ?3, user id ?4) in board order, as three ranges of the
 // rank index: an OR of the three would scan the whole board.
 constexpr const char* kRankOf =
@@ -60,6 +62,7 @@ constexpr const char* kRankOf =
     "+ (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms < ?3) "
     "+ (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms = ?3 "
     "AND user_id < ?4)";
+constexpr const char* kDataVersion = "PRAGMA data_version";
 constexpr const char* kFetchTop =
     "SELECT name, score, date_ms, extra, user_id, "
     "?2 + ROW_NUMBER() OVER (ORDER BY score DESC, date_ms, user_id) FROM "
@@ -134,9 +137,26 @@ public:
     std::string Error() const { return sqlite3_errmsg(db_); }
     sqlite3* Handle() const { return db_; }
 
+    // Whether a connection other than this one committed since the last call (true on the
+    // first); nullopt when the database cannot be read.
+    std::optional<bool> OthersCommitted() {
+        std::string error;
+        sqlite3_stmt* stmt = Statement(kDataVersion, error);
+        if (!stmt || sqlite3_step(stmt) != SQLITE_ROW) {
+            if (stmt) sqlite3_reset(stmt);
+            return std::nullopt;
+        }
+        const int64_t version = sqlite3_column_int64(stmt, 0);
+        sqlite3_reset(stmt);
+        const bool changed = !dataVersion_ || *dataVersion_ != version;
+        dataVersion_ = version;
+        return changed;
+    }
+
 private:
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
+    std::optional<int64_t> dataVersion_;
 };
 
 void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
@@ -272,7 +292,8 @@ public:
             sqlite3_reset(stmt);
         }
         ReleaseReader(std::move(conn));
-        if (rank == 0) return StoreResult<int32_t>::Unavailable(error.empty() ? "cannot count the rank" : error);
+        if (rank == 0)
+            return StoreResult<int32_t>::Unavailable(error.empty() ? "cannot count the rank" : error);
         return StoreResult<int32_t>::Ok(rank);
     }
 
@@ -294,6 +315,21 @@ public:
         ReleaseReader(std::move(conn));
         if (!ok) return Result::Unavailable(error);
         return Result::Ok(std::move(entries));
+    }
+
+    // Bumped by the writer after each commit, and by any reader connection that finds another
+    // connection (the writer, or an admin command's in another process) committed since it
+    // last looked. A connection's look happens before it goes back to the pool, so whichever
+    // connection a later call takes, a commit before that call has been counted.
+    std::optional<uint64_t> Generation() override {
+        std::string error;
+        auto conn = AcquireReader(error);
+        if (!conn) return std::nullopt;
+        const std::optional<bool> changed = conn->OthersCommitted();
+        if (changed && *changed) generation_.fetch_add(1);
+        ReleaseReader(std::move(conn));
+        if (!changed) return std::nullopt;
+        return generation_.load();
     }
 
     StoreResult<Done> AddFeedback(const std::string& name, const std::string& feedback,
@@ -420,6 +456,7 @@ private:
             for (auto& job : batch) job.done.set_value(commitError);
             return;
         }
+        generation_.fetch_add(1);  // before any uploader hears of the commit
         for (size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(jobErrors[i]);
     }
 
@@ -452,6 +489,8 @@ private:
 
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
+
+    std::atomic<uint64_t> generation_{0};
 
     std::thread writer_;  // last: starts once everything it reads is constructed
 };

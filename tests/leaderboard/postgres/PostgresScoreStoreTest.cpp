@@ -23,6 +23,7 @@ public:
     StoreResult<std::vector<ScoreEntry>> Fetch(const FetchQuery& query) override {
         return store_->Fetch(query);
     }
+    std::optional<uint64_t> Generation() override { return store_->Generation(); }
     StoreResult<Done> AddFeedback(const std::string& name, const std::string& feedback,
                                   int64_t dateMs) override {
         return store_->AddFeedback(name, feedback, dateMs);

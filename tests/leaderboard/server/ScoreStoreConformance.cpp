@@ -220,6 +220,37 @@ TEST_P(ScoreStoreConformance, AdminPutReplacesAndDeleteRemovesOneEntry) {
     EXPECT_THAT(Rows(All(*store_, kWeekly)), ElementsAre("juri:10:7@1"));
 }
 
+TEST_P(ScoreStoreConformance, TheGenerationGrowsWithEveryWriteOrIsNeverGiven) {
+    const std::optional<uint64_t> first = store_->Generation();
+    if (!first) {
+        SubmitOk(*store_, Plain(kMain, Id('1'), "ana", 5, 1));
+        EXPECT_EQ(store_->Generation(), std::nullopt);
+        return;
+    }
+    EXPECT_EQ(store_->Generation(), first) << "nothing was written";
+    uint64_t last = *first;
+    const auto grew = [&](const char* what) {
+        const std::optional<uint64_t> now = store_->Generation();
+        ASSERT_TRUE(now) << what;
+        EXPECT_GT(*now, last) << what;
+        last = *now;
+    };
+    SubmitOk(*store_, Plain(kMain, Id('1'), "ana", 5, 1));
+    grew("upload");
+    ASSERT_TRUE(
+        store_
+            ->PutEntry(
+                kMain,
+                ScoreEntry{
+                    .userName = "juri", .score = 9, .dateMs = 2, .extra = "", .rank = 0, .userId = Id('2')})
+            .ok());
+    grew("admin put");
+    ASSERT_TRUE(store_->DeleteEntry(kMain, Id('2')).ok());
+    grew("admin delete");
+    All(*store_, kMain);
+    EXPECT_EQ(store_->Generation(), last) << "a fetch writes nothing";
+}
+
 TEST_P(ScoreStoreConformance, ConcurrentUploadsAreAllKept) {
     constexpr int kThreads = 8;
     constexpr int kEach = 25;

@@ -2,6 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -36,7 +41,10 @@ std::filesystem::path WriteConfig(const std::filesystem::path& dir, const std::s
     std::ofstream(path) << "db = \"" << (dir / "service.db").string() << "\"\n"
                         << "[[boards]]\nkey = \"" << kMain << "\"\nall_time = \"" << kAllTime
                         << "\"\nweekly_even = \"" << kEven << "\"\nweekly_odd = \"" << kOdd << "\"\n"
-                        << "[limits]\nrequests_per_address_per_second = 100000\n"
+                        << "[limits]\n"
+                        << (limits.find("requests_per_address_per_second") == std::string::npos
+                                ? "requests_per_address_per_second = 100000\n"
+                                : "")
                         << limits << "[rewards]\nplaces = [[{ name = \"Koin\", amount = 500 }, "
                         << "{ name = \"Topi\", amount = 1 }], [{ name = \"Koin\", amount = 250 }]]\n";
     return path;
@@ -79,6 +87,62 @@ std::vector<std::string> Rows(const ServiceProcess& service, const std::string& 
                        e["extra"].get<std::string>() + "@" + std::to_string(e["rank"].get<int>()));
     }
     return rows;
+}
+
+// What the service sends back on one raw connection to `port` for `bytes`: read until it
+// closes the connection (`closed`) or `quiet` passes without a byte.
+struct RawExchange {
+    std::string received;
+    bool closed = false;
+};
+
+RawExchange SendRaw(int port, const std::string& bytes, milliseconds quiet = milliseconds(1500)) {
+    RawExchange exchange;
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ADD_FAILURE() << "cannot connect to port " << port;
+        ::close(sock);
+        return exchange;
+    }
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(sock, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;  // the service may close before taking all of it
+        sent += static_cast<size_t>(n);
+    }
+    char buffer[65536];
+    for (;;) {
+        pollfd fd{.fd = sock, .events = POLLIN, .revents = 0};
+        if (::poll(&fd, 1, static_cast<int>(quiet.count())) <= 0) break;
+        const ssize_t n = ::recv(sock, buffer, sizeof(buffer), 0);
+        if (n <= 0) {
+            exchange.closed = true;
+            break;
+        }
+        exchange.received.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(sock);
+    return exchange;
+}
+
+// The status codes of the replies in `received`, in order.
+std::vector<int> Statuses(const std::string& received) {
+    std::vector<int> statuses;
+    for (size_t at = received.find("HTTP/1.1 "); at != std::string::npos;
+         at = received.find("HTTP/1.1 ", at + 1)) {
+        statuses.push_back(std::stoi(received.substr(at + 9, 3)));
+    }
+    return statuses;
+}
+
+std::string RawGet(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: t\r\n\r\n"; }
+
+std::string RawPost(const std::string& path, const std::string& body, size_t declaredLength) {
+    return "POST " + path + " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(declaredLength) + "\r\n\r\n" + body;
 }
 
 class ServiceProtocolTest : public ::testing::Test {
@@ -270,6 +334,94 @@ TEST_F(ServiceProtocolTest, ABurstOverTheRateLimitsIsAnswered429AndTheServiceGoe
     EXPECT_LE(ok, 20);
     std::this_thread::sleep_for(milliseconds(1100));
     EXPECT_EQ(Get(*service, "/v1/health").status, 200);
+}
+
+TEST_F(ServiceProtocolTest, AConnectionServesPipelinedRequestsAndEndsAfterOneNotReadToItsEnd) {
+    Start("max_body_bytes = 4096\n");
+    // Requests the client did not send as such: served, they would show as a 200 too many.
+    const std::string hidden = RawGet("/v1/health") + RawGet("/v1/rewards");
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::vector<int> statuses;
+        bool closed;
+    };
+    const std::vector<Case> cases = {
+        {"three requests in one write",
+         RawGet("/v1/health") + RawGet("/v1/rewards") + RawGet("/v1/nothing"),
+         {200, 200, 404},
+         false},
+        {"a body read whole, then a request",
+         RawPost("/v1/feedback", "{}", 2) + RawGet("/v1/health"),
+         {400, 200},
+         false},
+        {"a body over the size limit, passed over",
+         RawPost("/v1/feedback", hidden + std::string(5000, ' '), hidden.size() + 5000) +
+             RawGet("/v1/health"),
+         {413, 200},
+         false},
+        {"a GET carrying a body",
+         "GET /v1/health HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(hidden.size()) +
+             "\r\n\r\n" + hidden,
+         {200},
+         true},
+        {"a request line that does not parse", "NOT HTTP\r\n\r\n" + hidden, {400}, true},
+    };
+    for (const auto& c : cases) {
+        const RawExchange exchange = SendRaw(service->Port(), c.bytes);
+        EXPECT_EQ(Statuses(exchange.received), c.statuses) << c.what << ":\n" << exchange.received;
+        EXPECT_EQ(exchange.closed, c.closed) << c.what;
+    }
+    EXPECT_EQ(Get(*service, "/v1/health").status, 200);
+}
+
+TEST_F(ServiceProtocolTest, AnUploadRefusedOverTheAddressLimitEndsItsConnection) {
+    Start("requests_per_address_per_second = 1\n");
+    // The upload is refused before its body is read. Its body is a whole upload of another
+    // identity, which must not be taken for a request of its own.
+    const std::string entries = "/v1/boards/" + kMain + "/entries";
+    const std::string body = UploadBody(Secret('2'), "penyusup", 5);
+    const std::string inner = RawPost(entries, body, body.size());
+    const RawExchange exchange =
+        SendRaw(service->Port(), RawGet("/v1/health") + RawPost(entries, inner, inner.size()));
+    EXPECT_EQ(Statuses(exchange.received), std::vector<int>({200, 429})) << exchange.received;
+    EXPECT_TRUE(exchange.closed);
+    std::this_thread::sleep_for(milliseconds(1100));
+    EXPECT_THAT(Rows(*service, kMain), ElementsAre());
+}
+
+TEST_F(ServiceProtocolTest, AConnectionThatStallsMidRequestIsClosedAfterTheReadTimeout) {
+    Start("read_timeout_seconds = 1\n");
+    const auto before = steady_clock::now();
+    const RawExchange exchange = SendRaw(service->Port(), "GET /v1/hea", milliseconds(5000));
+    EXPECT_TRUE(exchange.closed);
+    EXPECT_LT(steady_clock::now() - before, milliseconds(4000));
+    EXPECT_EQ(Get(*service, "/v1/health").status, 200);
+}
+
+TEST_F(ServiceProtocolTest, RepeatedFetchesSeeEveryWriteOfTheServiceAndOfAnotherProcess) {
+    Start();
+    const std::string db = (dir.Path() / "service.db").string();
+    EXPECT_THAT(Rows(*service, kMain), ElementsAre());
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(Upload(*service, kMain, Secret('1'), "ana", i * 100).status, 200);
+        EXPECT_THAT(Rows(*service, kMain), ElementsAre("ana:" + std::to_string(i * 100) + ":@1")) << i;
+        EXPECT_THAT(Rows(*service, kMain), ElementsAre("ana:" + std::to_string(i * 100) + ":@1")) << i;
+    }
+    // The admin command writes the same database from its own process while the service runs.
+    RunResult put = RunBinary(
+        {"--db", db, "admin", "put", "--board", kMain, "--name", "juara", "--score", "777"}, dir.Path());
+    ASSERT_EQ(put.status, 0) << put.out;
+    EXPECT_THAT(Rows(*service, kMain), ElementsAre("juara:777:@1", "ana:300:@2"));
+    ASSERT_EQ(RunBinary({"--db", db, "admin", "delete", "--board", kMain, "--user-id", put.out.substr(0, 64)},
+                        dir.Path())
+                  .status,
+              0);
+    EXPECT_THAT(Rows(*service, kMain), ElementsAre("ana:300:@1"));
+    // Another page and the name filter are answers of their own.
+    EXPECT_THAT(Rows(*service, kAllTime), ElementsAre("ana:300:@1"));
+    EXPECT_EQ(Get(*service, "/v1/boards/" + kMain + "/entries?name=budi").body["entries"].size(), 0u);
+    EXPECT_EQ(Get(*service, "/v1/boards/" + kMain + "/entries?name=ana").body["entries"].size(), 1u);
 }
 
 TEST_F(ServiceProtocolTest, WeeklyBoardsFollowTheWeeksAcross52_53And1) {

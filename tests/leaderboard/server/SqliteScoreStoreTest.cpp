@@ -44,6 +44,30 @@ TEST(SqliteScoreStoreTest, AnsweredUploadsAreThereAfterReopening) {
     EXPECT_EQ(reopened->ListFeedback().value->size(), 1u);
 }
 
+TEST(SqliteScoreStoreTest, AWriteThroughAnotherConnectionToTheFileGrowsTheGeneration) {
+    leaderboard::testing::TempDir dir;
+    const auto path = dir.Path() / "service.db";
+    std::string error;
+    auto service = OpenSqliteStore(path, error);
+    ASSERT_TRUE(service) << error;
+    auto admin = OpenSqliteStore(path, error);  // as the admin command opens it, in its own process
+    ASSERT_TRUE(admin) << error;
+    const std::optional<uint64_t> before = service->Generation();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(admin
+                    ->PutEntry(std::string(64, 'a'), ScoreEntry{.userName = "juri",
+                                                                .score = 9,
+                                                                .dateMs = 2,
+                                                                .extra = "",
+                                                                .rank = 0,
+                                                                .userId = std::string(64, '2')})
+                    .ok());
+    const std::optional<uint64_t> after = service->Generation();
+    ASSERT_TRUE(after);
+    EXPECT_GT(*after, *before);
+    EXPECT_EQ(service->Generation(), after);
+}
+
 TEST(SqliteScoreStoreTest, AFileThatIsNotADatabaseIsRefusedWithItsName) {
     leaderboard::testing::TempDir dir;
     const auto path = dir.Path() / "notes.db";
