@@ -46,6 +46,7 @@ PACKAGES=(
     libsqlite3-dev libssl-dev libcli11-dev libtomlplusplus-dev tzdata libicu-dev libboost-locale-dev gettext
     libpq-dev postgresql-15 postgresql-common
     libgtest-dev libgmock-dev libbenchmark-dev
+    iproute2  # ss, which a service test reads the listen queue with
     xvfb xauth xdotool libgl1 libegl1 libgl1-mesa-dri libglx-mesa0 libegl-mesa0
     clang-format clang-tidy
     # scripts/fuzz.sh only: clang and its libFuzzer runtime (the test trees build with gcc).

@@ -196,6 +196,15 @@ private:
 // what was left of such a request would otherwise be read as the next one, a request the
 // client, or a proxy in front that shares its connection, never sent as such.
 class Server final : public httplib::Server {
+public:
+    // cpp-httplib listens with a backlog of 5: a client opening its connections at once, or
+    // a proxy after a restart, has the rest of its SYNs dropped and waits out TCP's
+    // one-second retransmission. Listening again on the bound socket widens the queue to
+    // what the system allows (net.core.somaxconn).
+    void WidenListenQueue() {
+        if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+    }
+
 private:
     bool process_and_close_socket(socket_t sock) override {
         bool ok = false;
@@ -300,8 +309,10 @@ HttpServer::HttpServer(LeaderboardService& service, const ServiceLimits& limits)
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Bind(const std::string& host, uint16_t port) {
-    if (port == 0) return impl_->server.bind_to_any_port(host);
-    return impl_->server.bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? impl_->server.bind_to_any_port(host)
+                                : (impl_->server.bind_to_port(host, port) ? port : -1);
+    if (bound > 0) impl_->server.WidenListenQueue();
+    return bound;
 }
 
 bool HttpServer::Serve() {

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "leaderboard/Identity.hpp"
 #include "tests/leaderboard/TempDir.hpp"
@@ -388,6 +390,27 @@ TEST_F(ServiceProtocolTest, AnUploadRefusedOverTheAddressLimitEndsItsConnection)
     EXPECT_TRUE(exchange.closed);
     std::this_thread::sleep_for(milliseconds(1100));
     EXPECT_THAT(Rows(*service, kMain), ElementsAre());
+}
+
+TEST_F(ServiceProtocolTest, TheListeningSocketQueuesABurstOfConnections) {
+    Start();
+    // ss shows a listening socket's queue length as its Send-Q. With a queue of 5, a burst of
+    // connections (a client's pool, a proxy after a restart) has its SYNs dropped and waits a
+    // second for TCP to send them again.
+    const std::string command = "ss -ltnH 'sport = :" + std::to_string(service->Port()) + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listing;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe)) listing += line;
+    ASSERT_EQ(::pclose(pipe), 0) << listing;
+    std::istringstream fields(listing);
+    std::string state;
+    long received = -1;
+    long queue = -1;
+    fields >> state >> received >> queue;
+    EXPECT_EQ(state, "LISTEN") << listing;
+    EXPECT_GE(queue, 128) << listing;
 }
 
 TEST_F(ServiceProtocolTest, AConnectionThatStallsMidRequestIsClosedAfterTheReadTimeout) {
