@@ -111,10 +111,11 @@ public:
     // most `take` returned. An unknown or empty board gives none.
     virtual StoreResult<std::vector<ScoreEntry>> Fetch(const FetchQuery& query) = 0;
 
-    // A number that is never smaller than before and grows whenever a write committed since
-    // the last call, by this process or another, can have changed what Fetch returns: a Fetch
-    // begun after reading it sees every such write. nullopt when the store cannot tell
-    // cheaply, and then no fetch reply may be kept for later.
+    // A number that is never smaller than before and grows with every committed write that
+    // can change what Fetch returns: at once for the store's own writes, within a millisecond
+    // for a write through another connection to the same database (another process). A Fetch
+    // begun after reading it sees every write it stands for. nullopt when the store cannot
+    // tell cheaply, and then no fetch reply may be kept for later.
     virtual std::optional<uint64_t> Generation() = 0;
 
     // Keeps one feedback message; durable once it returns a value.

@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,7 @@
 namespace leaderboard::server {
 namespace {
 
+constexpr std::chrono::steady_clock::duration kForeignWriteCheck = std::chrono::milliseconds(1);
 constexpr int kBusyTimeoutMs = 5000;  // another process (an admin command) holding the lock
 constexpr size_t kMaxBatch = 512;     // uploads per group commit
 
@@ -40,6 +43,92 @@ CREATE TABLE IF NOT EXISTS service_feedback (
 );
 )sql";
 
+// Ranks are counted from how many entries each board holds per score prefix. The score,
+// offset to 0..2^32-1, is read as eight hexadecimal digits, and level k counts the entries per
+// value of its top 8-k digits (the offset score >> 4k). The entries above a score are then at
+// most 15 counts on each level, however large the board; counting them on the rank index
+// took a step per entry above (milliseconds per upload on a board of some ten thousand).
+// Triggers keep the counts with every write, also an admin command's from another process.
+constexpr int kCountLevels = 8;
+// Schema version 1: the counts table and its triggers.
+constexpr int kSchemaVersion = 1;
+
+// The offset score of `row` (NEW, OLD, or a parameter) shifted to `level`.
+std::string PrefixOf(const std::string& score, int level) {
+    return "((" + score + " + 2147483648) >> " + std::to_string(4 * level) + ")";
+}
+
+// The trigger statements that count `row` (NEW or OLD) in (+1) or out (-1) on every level.
+std::string CountStatements(const std::string& row, int delta) {
+    std::string sql;
+    for (int level = 0; level < kCountLevels; ++level) {
+        const std::string where = "board = " + row + ".board AND level = " + std::to_string(level) +
+                                  " AND prefix = " + PrefixOf(row + ".score", level);
+        if (delta > 0) {
+            sql += "INSERT INTO service_score_counts (board, level, prefix, entries) VALUES (" + row +
+                   ".board, " + std::to_string(level) + ", " + PrefixOf(row + ".score", level) +
+                   ", 1) ON CONFLICT (board, level, prefix) DO UPDATE SET entries = entries + 1;\n";
+        } else {
+            sql += "DELETE FROM service_score_counts WHERE " + where + " AND entries = 1;\n";
+            sql += "UPDATE service_score_counts SET entries = entries - 1 WHERE " + where + ";\n";
+        }
+    }
+    return sql;
+}
+
+const std::string& CountsSchema() {
+    static const std::string sql =
+        "CREATE TABLE IF NOT EXISTS service_score_counts (board TEXT NOT NULL, level INTEGER NOT NULL, "
+        "prefix INTEGER NOT NULL, entries INTEGER NOT NULL, PRIMARY KEY (board, level, prefix)) WITHOUT "
+        "ROWID;\n"
+        "CREATE TRIGGER IF NOT EXISTS service_entries_count_insert AFTER INSERT ON service_entries BEGIN\n" +
+        CountStatements("NEW", 1) +
+        "END;\n"
+        "CREATE TRIGGER IF NOT EXISTS service_entries_count_delete AFTER DELETE ON service_entries BEGIN\n" +
+        CountStatements("OLD", -1) +
+        "END;\n"
+        "CREATE TRIGGER IF NOT EXISTS service_entries_count_update AFTER UPDATE OF board, score ON "
+        "service_entries WHEN OLD.board <> NEW.board OR OLD.score <> NEW.score BEGIN\n" +
+        CountStatements("OLD", -1) + CountStatements("NEW", 1) + "END;\n";
+    return sql;
+}
+
+// Counts the entries a database of schema version 0 already holds.
+const std::string& CountExisting() {
+    static const std::string sql = [] {
+        std::string levels;
+        for (int level = 0; level < kCountLevels; ++level)
+            levels += (level ? " UNION ALL SELECT " : "SELECT ") + std::to_string(level) + " AS level";
+        return "DELETE FROM service_score_counts;\n"
+               "INSERT INTO service_score_counts (board, level, prefix, entries) "
+               "SELECT board, level, (score + 2147483648) >> (4 * level) AS prefix, COUNT(*) "
+               "FROM service_entries, (" +
+               levels + ") GROUP BY board, level, prefix;\n";
+    }();
+    return sql;
+}
+
+// 1 + the entries before (score ?2, date ?3, user id ?4) in board order on board ?1: those of a
+// higher score from the counts, those of the same score from the rank index.
+const std::string& RankOfSql() {
+    static const std::string sql = [] {
+        std::string text = "SELECT 1";
+        for (int level = 0; level < kCountLevels; ++level) {
+            const std::string prefix = PrefixOf("?2", level);
+            text +=
+                " + (SELECT COALESCE(SUM(entries), 0) FROM service_score_counts WHERE board = ?1 AND level "
+                "= " +
+                std::to_string(level) + " AND prefix > " + prefix + " AND prefix <= (" + prefix + " | 15))";
+        }
+        text +=
+            " + (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms < ?3)"
+            " + (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms = ?3 "
+            "AND user_id < ?4)";
+        return text;
+    }();
+    return sql;
+}
+
 constexpr const char* kDeleteOlderPeriods = "DELETE FROM service_entries WHERE board = ?1 AND period < ?2";
 // KeepBest: an entry is replaced by a strictly higher score, or by any score of another period.
 constexpr const char* kUpsertKeepBest =
@@ -55,13 +144,6 @@ constexpr const char* kUpsertReplace =
     "period = excluded.period";
 constexpr const char* kStoredOrder =
     "SELECT score, date_ms FROM service_entries WHERE board = ?1 AND user_id = ?2";
-// 1 + the entries before (score ?2, date ?3, user id ?4) in board order, as three ranges of the
-// rank index: an OR of the three would scan the whole board.
-constexpr const char* kRankOf =
-    "SELECT 1 + (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score > ?2) "
-    "+ (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms < ?3) "
-    "+ (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms = ?3 "
-    "AND user_id < ?4)";
 constexpr const char* kDataVersion = "PRAGMA data_version";
 constexpr const char* kFetchTop =
     "SELECT name, score, date_ms, extra, user_id, "
@@ -69,13 +151,10 @@ constexpr const char* kFetchTop =
     "(SELECT name, score, date_ms, extra, user_id FROM service_entries WHERE board = ?1 "
     "ORDER BY score DESC, date_ms, user_id LIMIT ?3 OFFSET ?2) "
     "ORDER BY score DESC, date_ms, user_id";
+// The rank column is counted afterwards (RankOf), in the same read transaction.
 constexpr const char* kFetchByName =
-    "SELECT e.name, e.score, e.date_ms, e.extra, e.user_id, "
-    "1 + (SELECT COUNT(*) FROM service_entries o WHERE o.board = e.board AND "
-    "(o.score > e.score OR (o.score = e.score AND (o.date_ms < e.date_ms OR "
-    "(o.date_ms = e.date_ms AND o.user_id < e.user_id))))) "
-    "FROM service_entries e WHERE e.board = ?1 AND e.name = ?4 "
-    "ORDER BY e.score DESC, e.date_ms, e.user_id LIMIT ?3 OFFSET ?2";
+    "SELECT name, score, date_ms, extra, user_id, 0 FROM service_entries WHERE board = ?1 AND name = ?4 "
+    "ORDER BY score DESC, date_ms, user_id LIMIT ?3 OFFSET ?2";
 constexpr const char* kAddFeedback =
     "INSERT INTO service_feedback (name, feedback, date_ms) VALUES (?1, ?2, ?3)";
 constexpr const char* kListFeedback = "SELECT id, name, feedback, date_ms FROM service_feedback ORDER BY id";
@@ -220,6 +299,24 @@ struct BoardPlace {
     int64_t dateMs = 0;
 };
 
+// The rank `userId` has, or would have, at `place` on `board`; 0 with `error` set on failure.
+int32_t RankOf(Connection& conn, const std::string& board, const BoardPlace& place, const std::string& userId,
+               std::string& error) {
+    sqlite3_stmt* stmt = conn.Statement(RankOfSql().c_str(), error);
+    if (!stmt) return 0;
+    BindText(stmt, 1, board);
+    sqlite3_bind_int(stmt, 2, place.score);
+    sqlite3_bind_int64(stmt, 3, place.dateMs);
+    BindText(stmt, 4, userId);
+    int32_t rank = 0;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        rank = sqlite3_column_int(stmt, 0);
+    else
+        error = conn.Error();
+    sqlite3_reset(stmt);
+    return rank;
+}
+
 // Applies the upload's writes and reads where it now stands on writes[0] (the stored entry,
 // which a KeepBest write may have left as it was).
 bool ApplyUpload(Connection& conn, const Upload& upload, BoardPlace& place, std::string& error) {
@@ -279,18 +376,7 @@ public:
         if (upload.writes.empty()) return StoreResult<int32_t>::Ok(0);
         auto conn = AcquireReader(error);
         if (!conn) return StoreResult<int32_t>::Unavailable(error);
-        int32_t rank = 0;
-        if (sqlite3_stmt* stmt = conn->Statement(kRankOf, error)) {
-            BindText(stmt, 1, upload.writes.front().boardKey);
-            sqlite3_bind_int(stmt, 2, place.score);
-            sqlite3_bind_int64(stmt, 3, place.dateMs);
-            BindText(stmt, 4, upload.userId);
-            if (sqlite3_step(stmt) == SQLITE_ROW)
-                rank = sqlite3_column_int(stmt, 0);
-            else
-                error = conn->Error();
-            sqlite3_reset(stmt);
-        }
+        const int32_t rank = RankOf(*conn, upload.writes.front().boardKey, place, upload.userId, error);
         ReleaseReader(std::move(conn));
         if (rank == 0)
             return StoreResult<int32_t>::Unavailable(error.empty() ? "cannot count the rank" : error);
@@ -310,25 +396,45 @@ public:
             sqlite3_bind_int(stmt, 2, query.skip);
             sqlite3_bind_int(stmt, 3, query.take);
             if (query.userName) BindText(stmt, 4, *query.userName);
-            ok = ReadEntries(*conn, stmt, entries, error);
+            // The entries and their ranks from one snapshot of the board.
+            ok = (!query.userName || conn->Exec("BEGIN", error)) && ReadEntries(*conn, stmt, entries, error);
+            if (query.userName) {
+                for (size_t i = 0; ok && i < entries.size(); ++i) {
+                    ScoreEntry& e = entries[i];
+                    e.rank = RankOf(*conn, query.boardKey, BoardPlace{e.score, e.dateMs}, e.userId, error);
+                    ok = e.rank != 0;
+                }
+                std::string ignored;
+                conn->Exec(ok ? "COMMIT" : "ROLLBACK", ignored);
+            }
         }
         ReleaseReader(std::move(conn));
         if (!ok) return Result::Unavailable(error);
         return Result::Ok(std::move(entries));
     }
 
-    // Bumped by the writer after each commit, and by any reader connection that finds another
-    // connection (the writer, or an admin command's in another process) committed since it
-    // last looked. A connection's look happens before it goes back to the pool, so whichever
-    // connection a later call takes, a commit before that call has been counted.
+    // Bumped by the writer after each of its commits, before any uploader hears of it, so the
+    // service's own writes count at once. A commit through another connection (an admin
+    // command's, in another process) is found by a reader's PRAGMA data_version, which also
+    // reports the writer's commits (counted twice then, which only costs a kept reply). That
+    // look takes a read transaction, and on every fetch those queued the fetches on SQLite's
+    // lock mutexes; one caller takes it at most once per kForeignWriteCheck, so such a write
+    // counts within that time.
     std::optional<uint64_t> Generation() override {
+        const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+        int64_t last = lastForeignCheck_.load();
+        if (now - last < kForeignWriteCheck.count() || !lastForeignCheck_.compare_exchange_strong(last, now))
+            return generation_.load();
         std::string error;
         auto conn = AcquireReader(error);
-        if (!conn) return std::nullopt;
-        const std::optional<bool> changed = conn->OthersCommitted();
+        std::optional<bool> changed;
+        if (conn) changed = conn->OthersCommitted();
         if (changed && *changed) generation_.fetch_add(1);
-        ReleaseReader(std::move(conn));
-        if (!changed) return std::nullopt;
+        if (conn) ReleaseReader(std::move(conn));
+        if (!changed) {
+            lastForeignCheck_ = 0;  // the next caller looks again
+            return std::nullopt;
+        }
         return generation_.load();
     }
 
@@ -491,9 +597,39 @@ private:
     std::vector<std::unique_ptr<Connection>> readers_;
 
     std::atomic<uint64_t> generation_{0};
+    std::atomic<int64_t> lastForeignCheck_{0};  // steady clock ticks
 
     std::thread writer_;  // last: starts once everything it reads is constructed
 };
+
+}  // namespace
+
+namespace {
+
+// The tables, and the counts of a database from before them, in one transaction: a process
+// opening the file at the same moment waits for it and then finds the version set.
+bool CreateOrMigrate(Connection& conn, std::string& error) {
+    if (!conn.Exec("BEGIN IMMEDIATE", error)) return false;
+    int version = -1;
+    bool ok = conn.Exec(kSchema, error);
+    if (ok) {
+        sqlite3_stmt* stmt = conn.Statement("PRAGMA user_version", error);
+        ok = stmt && sqlite3_step(stmt) == SQLITE_ROW;
+        if (ok) version = sqlite3_column_int(stmt, 0);
+        if (stmt) sqlite3_reset(stmt);
+        if (!ok && error.empty()) error = conn.Error();
+    }
+    if (ok && version < kSchemaVersion) {
+        ok = conn.Exec(CountsSchema().c_str(), error) && conn.Exec(CountExisting().c_str(), error) &&
+             conn.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(), error);
+    }
+    if (ok) ok = conn.Exec("COMMIT", error);
+    if (!ok) {
+        std::string ignored;
+        conn.Exec("ROLLBACK", ignored);
+    }
+    return ok;
+}
 
 }  // namespace
 
@@ -506,7 +642,12 @@ std::unique_ptr<ScoreStore> OpenSqliteStore(const std::filesystem::path& path, s
     auto writer = std::make_unique<Connection>();
     if (!writer->Open(path, true, error)) return nullptr;
     std::string why;
-    if (!writer->Exec("PRAGMA journal_mode=WAL", why) || !writer->Exec(kSchema, why)) {
+    // A checkpoint copies the write-ahead log back into the database file on the writer
+    // thread, holding up the commits behind it; at SQLite's 1,000 pages it ran every few
+    // batches. At 16,000 pages (64 MB of log) it runs a sixteenth as often and writes a page
+    // that many uploads touched (the tail of the rank index, the score counts) once.
+    if (!writer->Exec("PRAGMA journal_mode=WAL", why) ||
+        !writer->Exec("PRAGMA wal_autocheckpoint=16000", why) || !CreateOrMigrate(*writer, why)) {
         error = path.string() + ": " + why;
         return nullptr;
     }

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
+#include <limits>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -227,12 +230,25 @@ TEST_P(ScoreStoreConformance, TheGenerationGrowsWithEveryWriteOrIsNeverGiven) {
         EXPECT_EQ(store_->Generation(), std::nullopt);
         return;
     }
-    EXPECT_EQ(store_->Generation(), first) << "nothing was written";
-    uint64_t last = *first;
+    // Once the store has looked for writes of other connections (each millisecond at most),
+    // it holds still while nothing is written.
+    const auto settled = [&] {
+        std::optional<uint64_t> now;
+        for (int i = 0; i < 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            now = store_->Generation();
+        }
+        return now;
+    };
+    const std::optional<uint64_t> still = settled();
+    ASSERT_TRUE(still);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_EQ(store_->Generation(), still) << "nothing was written";
+    uint64_t last = *still;
     const auto grew = [&](const char* what) {
         const std::optional<uint64_t> now = store_->Generation();
         ASSERT_TRUE(now) << what;
-        EXPECT_GT(*now, last) << what;
+        EXPECT_GT(*now, last) << what << " counts at once";
         last = *now;
     };
     SubmitOk(*store_, Plain(kMain, Id('1'), "ana", 5, 1));
@@ -247,8 +263,93 @@ TEST_P(ScoreStoreConformance, TheGenerationGrowsWithEveryWriteOrIsNeverGiven) {
     grew("admin put");
     ASSERT_TRUE(store_->DeleteEntry(kMain, Id('2')).ok());
     grew("admin delete");
+    const std::optional<uint64_t> before = settled();
     All(*store_, kMain);
-    EXPECT_EQ(store_->Generation(), last) << "a fetch writes nothing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_EQ(store_->Generation(), before) << "a fetch writes nothing";
+}
+
+// Ranks are counted by the store apart from the order it lists a board in; after every write
+// of a long random mix (scores at the ends of the range and at the edges of powers of two,
+// ties of score and date, replaced, kept-best and deleted entries, weeks that clear their
+// board) each upload's rank and each listed rank is the place in the listed order.
+TEST_P(ScoreStoreConformance, RanksAreTheBoardPlacesAfterEveryKindOfWrite) {
+    std::mt19937 random(20270101);
+    const std::vector<int32_t> edges = {std::numeric_limits<int32_t>::min(),
+                                        std::numeric_limits<int32_t>::max(),
+                                        -65537,
+                                        -65536,
+                                        -1,
+                                        0,
+                                        1,
+                                        15,
+                                        16,
+                                        17,
+                                        255,
+                                        256,
+                                        4095,
+                                        4096,
+                                        65535,
+                                        65536,
+                                        1 << 24,
+                                        (1 << 28) - 1,
+                                        1 << 28};
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto score = [&] {
+        return pick(3) == 0 ? edges[static_cast<size_t>(pick(static_cast<int>(edges.size())))]
+                            : static_cast<int32_t>(random());
+    };
+    const std::vector<std::string> names = {"ana", "budi", "citra"};
+    const auto place = [&](const std::string& board, const std::string& userId) {
+        const auto entries = All(*store_, board);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].rank, static_cast<int32_t>(i + 1)) << board.substr(0, 1) << " row " << i;
+            if (entries[i].userId == userId) return static_cast<int32_t>(i + 1);
+        }
+        return 0;
+    };
+    int64_t week = 202601;
+    for (int step = 0; step < 300; ++step) {
+        const std::string user = Id("0123456789"[pick(10)]);
+        const std::string& name = names[static_cast<size_t>(pick(3))];
+        const int64_t date = pick(4);  // ties of date as well as of score
+        if (pick(20) == 0) ++week;
+        switch (pick(5)) {
+            case 0:
+            case 1: {
+                const int32_t rank = SubmitOk(*store_, Plain(kMain, user, name, score(), date));
+                EXPECT_EQ(rank, place(kMain, user)) << "step " << step;
+                break;
+            }
+            case 2: {
+                const int32_t rank = SubmitOk(
+                    *store_, Plain(kWeekly, user, name, score(), date, WritePolicy::KeepBest, "w", week));
+                EXPECT_EQ(rank, place(kWeekly, user)) << "step " << step;
+                break;
+            }
+            case 3:
+                ASSERT_TRUE(store_
+                                ->PutEntry(kMain, ScoreEntry{.userName = name,
+                                                             .score = score(),
+                                                             .dateMs = date,
+                                                             .extra = "",
+                                                             .rank = 0,
+                                                             .userId = user})
+                                .ok());
+                break;
+            default: ASSERT_TRUE(store_->DeleteEntry(kMain, user).ok()); break;
+        }
+        if (step % 25 == 0) {
+            place(kMain, "");
+            place(kWeekly, "");
+            for (const std::string& filter : names) {
+                auto listed =
+                    store_->Fetch(FetchQuery{.boardKey = kMain, .skip = 0, .take = 100, .userName = filter});
+                ASSERT_TRUE(listed.ok()) << listed.error;
+                for (const ScoreEntry& e : *listed.value) EXPECT_EQ(e.rank, place(kMain, e.userId)) << filter;
+            }
+        }
+    }
 }
 
 TEST_P(ScoreStoreConformance, ConcurrentUploadsAreAllKept) {

@@ -1,8 +1,11 @@
 #include "leaderboard/server/SqliteScoreStore.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "tests/leaderboard/TempDir.hpp"
 #include "tests/leaderboard/server/ScoreStoreConformance.hpp"
@@ -62,10 +65,67 @@ TEST(SqliteScoreStoreTest, AWriteThroughAnotherConnectionToTheFileGrowsTheGenera
                                                                 .rank = 0,
                                                                 .userId = std::string(64, '2')})
                     .ok());
-    const std::optional<uint64_t> after = service->Generation();
+    // It counts within a millisecond; a second is plenty on a loaded machine.
+    std::optional<uint64_t> after;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+         std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::microseconds(200))) {
+        after = service->Generation();
+        if (after && *after > *before) break;
+    }
     ASSERT_TRUE(after);
     EXPECT_GT(*after, *before);
-    EXPECT_EQ(service->Generation(), after);
+}
+
+// A database written before the rank counts existed: its boards rank right after opening.
+TEST(SqliteScoreStoreTest, ADatabaseFromBeforeTheRankCountsIsCountedWhenOpened) {
+    leaderboard::testing::TempDir dir;
+    const auto path = dir.Path() / "service.db";
+    const std::string board(64, 'a');
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        std::string sql =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE service_entries (board TEXT NOT NULL, user_id TEXT NOT NULL, name TEXT NOT NULL, "
+            "score INTEGER NOT NULL, date_ms INTEGER NOT NULL, extra TEXT NOT NULL, period INTEGER NOT NULL, "
+            "PRIMARY KEY (board, user_id)) WITHOUT ROWID;"
+            "CREATE INDEX service_entries_rank ON service_entries (board, score DESC, date_ms, user_id);";
+        // Ten entries of scores 100, 200 ... 1000, and one on another board above them all.
+        for (int i = 1; i <= 10; ++i) {
+            sql += "INSERT INTO service_entries VALUES ('" + board + "', '" +
+                   std::string(64, '0' + (i % 10)) + "', 'p" + std::to_string(i) + "', " +
+                   std::to_string(i * 100) + ", 1, '', 0);";
+        }
+        sql += "INSERT INTO service_entries VALUES ('" + std::string(64, 'b') + "', '" +
+               std::string(64, 'f') + "', 'lain', 5000, 1, '', 0);";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    std::string error;
+    auto store = OpenSqliteStore(path, error);
+    ASSERT_TRUE(store) << error;
+    Upload upload{
+        .userId = std::string(64, 'e'),
+        .userName = "baru",
+        .score = 550,
+        .dateMs = 2,
+        .writes = {BoardWrite{.boardKey = board, .policy = WritePolicy::Replace, .extra = {}, .period = 0}}};
+    auto rank = store->Submit(upload);
+    ASSERT_TRUE(rank.ok()) << rank.error;
+    EXPECT_EQ(*rank.value, 6);  // below 1000 ... 600
+    auto named = store->Fetch(FetchQuery{.boardKey = board, .skip = 0, .take = 10, .userName = "p3"});
+    ASSERT_TRUE(named.ok()) << named.error;
+    ASSERT_EQ(named.value->size(), 1u);
+    EXPECT_EQ((*named.value)[0].rank, 9);  // 300: above it 1000 ... 400 and the new 550
+    // A second opening counts nothing twice.
+    store.reset();
+    store = OpenSqliteStore(path, error);
+    ASSERT_TRUE(store) << error;
+    upload.score = 50;
+    rank = store->Submit(upload);
+    ASSERT_TRUE(rank.ok()) << rank.error;
+    EXPECT_EQ(*rank.value, 11);
 }
 
 TEST(SqliteScoreStoreTest, AFileThatIsNotADatabaseIsRefusedWithItsName) {
