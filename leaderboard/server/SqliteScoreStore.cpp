@@ -115,15 +115,13 @@ const std::string& RankOfSql() {
         std::string text = "SELECT 1";
         for (int level = 0; level < kCountLevels; ++level) {
             const std::string prefix = PrefixOf("?2", level);
-            text +=
-                " + (SELECT COALESCE(SUM(entries), 0) FROM service_score_counts WHERE board = ?1 AND level "
-                "= " +
-                std::to_string(level) + " AND prefix > " + prefix + " AND prefix <= (" + prefix + " | 15))";
+            const std::string counts = "SELECT COALESCE(SUM(entries), 0) FROM service_score_counts";
+            text += " + (" + counts + " WHERE board = ?1 AND level = " + std::to_string(level) +
+                    " AND prefix > " + prefix + " AND prefix <= (" + prefix + " | 15))";
         }
+        const std::string sameScore = "SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2";
         text +=
-            " + (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms < ?3)"
-            " + (SELECT COUNT(*) FROM service_entries WHERE board = ?1 AND score = ?2 AND date_ms = ?3 "
-            "AND user_id < ?4)";
+            " + (" + sameScore + " AND date_ms < ?3) + (" + sameScore + " AND date_ms = ?3 AND user_id < ?4)";
         return text;
     }();
     return sql;
@@ -601,10 +599,6 @@ private:
 
     std::thread writer_;  // last: starts once everything it reads is constructed
 };
-
-}  // namespace
-
-namespace {
 
 // The tables, and the counts of a database from before them, in one transaction: a process
 // opening the file at the same moment waits for it and then finds the version set.
