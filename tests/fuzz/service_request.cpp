@@ -1,7 +1,7 @@
 // Request bodies of the leaderboard service: uploads (to the main board and to a board it
 // fills itself) and feedback. Whatever the bytes, the answer is one of the protocol's
-// statuses with a JSON object body; an accepted upload is on the board under the public id of
-// its secret, with its name and score as sent.
+// statuses with a JSON object body; an accepted upload is on the board at the rank it was
+// answered, under the public id of its secret, with its name and score as sent.
 #include <nlohmann/json.hpp>
 
 #include "fuzz/support/ServiceFixture.hpp"
@@ -24,16 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto sent = nlohmann::json::parse(body);
     const auto userId = leaderboard::Identity::PublicIdOf(sent["secret"].get<std::string>());
     FUZZ_CHECK(userId.has_value(), "an accepted secret has no public id");
-    std::multimap<std::string, std::string> params{{"take", "100"},
-                                                   {"name", sent["name"].get<std::string>()}};
+    // The board's entry at the answered rank is the upload (the board holds many entries of
+    // the same name by now, so a name filter's first page need not).
+    const int rank = reply["rank"].get<int>();
+    std::multimap<std::string, std::string> params{{"skip", std::to_string(rank - 1)}, {"take", "1"}};
     auto fetched = fuzz::CheckReply(fixture.service->Fetch(board, params), {200});
-    bool found = false;
-    for (const auto& entry : fetched["entries"]) {
-        if (entry["userId"] == *userId) {
-            FUZZ_CHECK(entry["score"] == sent["score"], "the stored score differs from the upload");
-            found = true;
-        }
-    }
-    FUZZ_CHECK(found, "an accepted upload is not on its board");
+    FUZZ_CHECK(fetched["entries"].size() == 1, "no entry at the answered rank");
+    const auto& entry = fetched["entries"][0];
+    FUZZ_CHECK(entry["userId"] == *userId, "the entry at the answered rank is another's");
+    FUZZ_CHECK(entry["rank"] == rank, "the listed rank differs from the answered one");
+    FUZZ_CHECK(entry["score"] == sent["score"], "the stored score differs from the upload");
+    FUZZ_CHECK(entry["name"] == sent["name"], "the stored name differs from the upload");
     return 0;
 }
