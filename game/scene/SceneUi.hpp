@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/math/Color.hpp"
 #include "engine/math/Vector2.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/PanelAnimation.hpp"
@@ -17,6 +18,12 @@ class RectTransform;
 class Transform;
 class World;
 }  // namespace engine
+
+// The middle of a parent, as an anchor or a pivot.
+inline constexpr engine::Vector2 kCentre{0.5f, 0.5f};
+// The smallest side of anything a finger presses: 48 dp. The shop's canvases lay out 1080
+// units on the window's height, so this is the standard 96 units of a 720-unit canvas.
+inline constexpr float kTouch = engine::Canvas::kMinTouchTarget * 1.5f;
 
 // The interface colour of each ItemColor, in order.
 inline constexpr uint32_t kInterfaceColors[] = {0xEF5350, 0x66BB6A, 0x42A5F5, 0xFFEE58, 0xAB47BC, 0xF48FB1};

@@ -26,7 +26,6 @@ using engine::World;
 
 namespace {
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
 // Row text: #212121 keeps at least 11:1 on the row template (#F5EBDD) and on every row colour.
 constexpr uint32_t kRowText = 0x212121;
 

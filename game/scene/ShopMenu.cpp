@@ -41,11 +41,7 @@ using engine::World;
 
 namespace {
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr float kMenuFade = 0.7f;  // the shop stays visible, dimmed, behind the menu
-// The smallest side of anything a finger presses: 48 dp. The shop's canvases lay out 1080
-// units on the window's height, so this is the standard 96 units of a 720-unit canvas.
-constexpr float kTouch = engine::Canvas::kMinTouchTarget * 1.5f;
 
 // ---- Tutorial slides, drawn from the shop's own shapes and colours ----
 

@@ -26,9 +26,6 @@ using engine::World;
 
 namespace {
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr float kTouch = engine::Canvas::kMinTouchTarget * 1.5f;  // 48 dp on the shop's canvases
-
 // The close cross, bound to the panel's close.
 void CloseCrossOf(World& world, Transform& card, PanelAnimation& panel) {
     engine::Ref<PanelAnimation> self(panel);

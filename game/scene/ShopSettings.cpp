@@ -25,7 +25,6 @@ using engine::World;
 namespace {
 
 constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr float kLabelX = -500;   // left edge of a row's label, from the card's centre
 constexpr float kControlX = -90;  // left edge of a row's control
 
