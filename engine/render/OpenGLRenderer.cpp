@@ -1257,14 +1257,11 @@ struct OpenGLRenderer::Impl {
         glUniform1f(program->aspect, static_cast<float>(output.width) / static_cast<float>(output.height));
         glBindVertexArray(fullScreenVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
         if (graded.fbo) {
             BindTexture(graded.color);
-            glBindFramebuffer(GL_FRAMEBUFFER, out);
-            glViewport(0, 0, output.width, output.height);
-            glUseProgram(copyProgram);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            FullScreenPass(copyProgram, out, output);
         }
-        glBindVertexArray(0);
         if (program == &postMs) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
 
@@ -1286,12 +1283,7 @@ struct OpenGLRenderer::Impl {
         } else {
             BindTexture(scene.color);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, out);
-        glViewport(0, 0, output.width, output.height);
-        glUseProgram(program);
-        glBindVertexArray(fullScreenVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
+        FullScreenPass(program, out, output);
         if (program == resolveProgram) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
 
@@ -1303,9 +1295,15 @@ struct OpenGLRenderer::Impl {
     // The kept 3D image onto `out`, texel for texel (same size, no filtering).
     void CopyKept(GLuint out, RenderSize output) {
         BindTexture(kept.color);
+        FullScreenPass(copyProgram, out, output);
+    }
+
+    // One full-screen triangle through `program` (its textures bound) onto `out`, which is
+    // `output` pixels.
+    void FullScreenPass(GLuint program, GLuint out, RenderSize output) {
         glBindFramebuffer(GL_FRAMEBUFFER, out);
         glViewport(0, 0, output.width, output.height);
-        glUseProgram(copyProgram);
+        glUseProgram(program);
         glBindVertexArray(fullScreenVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
