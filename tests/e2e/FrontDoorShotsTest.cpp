@@ -29,23 +29,16 @@
 #include "game/scene/ShopScene.hpp"
 #include "game/ui/FrontDoorKit.hpp"
 #include "game/ui/PanelName.hpp"
-#include "support/ScopedEnv.hpp"
 #include "support/TempDirectory.hpp"
 
 namespace {
 
-using testing_support::ScopedEnv;
-
-constexpr int kWidth = 1280, kHeight = 720;
 constexpr double kFrame = 1.0 / 60.0;
 
-class FrontDoorShots : public ::testing::Test {
+class FrontDoorShots : public e2e::ShopGlWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-        std::string error;
-        render = e2e::OpenShopGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
-        ASSERT_TRUE(render) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenShopWorld());
         world->LoadScene([](engine::World& w) { ShopScene::Build(w); });
         Frames(40);  // the menu and the name panel have popped in
     }
@@ -79,13 +72,6 @@ protected:
         ASSERT_TRUE(engine::Canvas::GetScreenCorners(go, {kWidth, kHeight}, c));
         e2e::ExpectInked(frame, *text, e2e::LettersOf(go, c));
     }
-
-    e2e::ShopDisplay screen{kWidth, kHeight};
-    e2e::XvfbServer& xvfb = screen.xvfb;
-    testing_support::TempDirectory dir;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
-    engine::RenderSystem* render = nullptr;
 };
 
 TEST_F(FrontDoorShots, TheNamePanelTheMenuTheDialogAndATutorialSlideShowTheirLabels) {

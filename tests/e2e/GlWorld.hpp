@@ -4,13 +4,17 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "XvfbGlLeaks.hpp"
+#include "XvfbServer.hpp"
 #include "engine/core/World.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/OpenGLRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "support/TempDirectory.hpp"
 
 namespace e2e {
 
@@ -52,5 +56,30 @@ inline engine::Camera& AddCameraAndSun(engine::World& world, engine::Color clear
     sun.ambientColor = engine::Color(0.3f, 0.3f, 0.3f);
     return camera;
 }
+
+// A test with a kWidth x kHeight window of its own on a virtual screen and a world drawing
+// into it, saving in `dir`: call OpenWorld() (under ASSERT_NO_FATAL_FAILURE) from SetUp. The
+// world goes before the window at the end.
+class GlWorldTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 1280, kHeight = 720;
+
+    void OpenWorld() {
+        ASSERT_TRUE(screen.xvfb.ok()) << screen.xvfb.error();
+        std::string error;
+        const GlWorld opened = OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
+        ASSERT_TRUE(opened.render) << error;
+        gl = opened.gl;
+        render = opened.render;
+    }
+    void TearDown() override { world.reset(); }
+
+    XvfbDisplay screen{kWidth, kHeight};
+    testing_support::TempDirectory dir;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::World> world;
+    engine::OpenGLRenderer* gl = nullptr;
+    engine::RenderSystem* render = nullptr;
+};
 
 }  // namespace e2e

@@ -6,7 +6,6 @@
 // order the colours went in.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include "support/ScopedEnv.hpp"
 
 #include <algorithm>
 #include <array>
@@ -45,15 +44,12 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-constexpr int kWidth = 1280, kHeight = 720;
 constexpr double kFrame = 1.0 / 60.0;
 // The interaction cooldown of 0.25 s in frames, rounded up.
 constexpr int kCooldownFrames = 16;
 constexpr Vector3 kEye{0, 1.6f, -2.6f};
 // A point on the mould's collider as seen from the eye.
 constexpr Vector3 kMouldPoint{0, 1.1f, -1.7f};
-
-using testing_support::ScopedEnv;
 
 // Hue in degrees [0, 360), saturation and value in [0, 1], of an 8-bit RGB colour.
 struct Hsv {
@@ -142,13 +138,10 @@ ColorPatch Patch(const engine::PixelBuffer& pixels, const Rect& rect, const Hsv&
 }
 
 // The real shop in a window of its own, drawn by the OpenGL renderer, on a stepped clock.
-class HeldEsGabusShotTest : public ::testing::Test {
+class HeldEsGabusShotTest : public e2e::ShopGlWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-        std::string error;
-        render = e2e::OpenShopGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
-        ASSERT_TRUE(render) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenShopWorld());
         world->LoadScene([this](engine::World& w) { scene = ShopScene::Build(w, {.playAtStart = true}); });
         Frames(3);  // the managers start and initialise
 
@@ -219,14 +212,7 @@ protected:
         return rect;
     }
 
-    e2e::ShopDisplay screen{kWidth, kHeight};
-    e2e::XvfbServer& xvfb = screen.xvfb;
-    testing_support::TempDirectory dir;
     engine::LogCapture log;
-    // The window outlives the world, whose renderer draws into the window's GL context.
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
-    engine::RenderSystem* render = nullptr;
     ShopScene scene;
     PlayerInteraction* interaction = nullptr;
     CetakanEsGabus* mould = nullptr;

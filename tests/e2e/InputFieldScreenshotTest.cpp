@@ -32,18 +32,12 @@ using e2e::Rgb;
 using engine::Color;
 using engine::Vector2;
 
-constexpr int kWidth = 1280, kHeight = 720;
-
 int Darkness(Rgb c) { return 765 - (c.r + c.g + c.b); }
 
-class InputFieldScreenshotTest : public ::testing::Test {
+class InputFieldScreenshotTest : public e2e::GlWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(screen.xvfb.ok()) << screen.xvfb.error();
-        std::string error;
-        const e2e::GlWorld opened = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
-        ASSERT_TRUE(opened.render) << error;
-        render = opened.render;
+        ASSERT_NO_FATAL_FAILURE(OpenWorld());
         input = &engine::InputSystem::Require(*world);
         engine::EventSystem::Of(*world);
 
@@ -70,8 +64,6 @@ protected:
         field->caretWidth = 3;
     }
 
-    void TearDown() override { world.reset(); }
-
     engine::GameObject& Element(const char* name, engine::GameObject& parent, Vector2 size, Vector2 at) {
         engine::GameObject& o = world->CreateObject(name, &parent.transform());
         auto& rect = o.AddComponent<engine::RectTransform>();
@@ -94,11 +86,6 @@ protected:
         return count;
     }
 
-    e2e::XvfbDisplay screen{kWidth, kHeight};
-    testing_support::TempDirectory dir;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
-    engine::RenderSystem* render = nullptr;
     engine::InputSystem* input = nullptr;
     engine::InputField* field = nullptr;
     engine::Text* text = nullptr;

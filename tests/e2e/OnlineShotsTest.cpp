@@ -41,13 +41,11 @@
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
 constexpr double kFrame = 1.0 / 60.0;
 
-class OnlineShots : public ::testing::Test {
+class OnlineShots : public e2e::ShopGlWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(screen.xvfb.ok()) << screen.xvfb.error();
         // A returning player: a save and a stored name, so the menu opens without the name panel.
         game_testing::WritePrefs(dir.Path(), {{"PlayerName", "Sari"}, {"GameSettings", "{}"}});
         game_testing::WriteBytes(dir.Path() / "save.json", game_testing::SaveText(12500));
@@ -57,9 +55,7 @@ protected:
         });
         ASSERT_GT(versionFile.Start(), 0);
 
-        std::string error;
-        render = e2e::OpenShopGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
-        ASSERT_TRUE(render) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenShopWorld());
         auto scripted = std::make_unique<game_testing::ScriptedLeaderboardClient>();
         client = scripted.get();
         const leaderboard::BoardSet boards = leaderboard::DefaultBoards();
@@ -165,12 +161,7 @@ protected:
         EXPECT_EQ(seen, rows);
     }
 
-    e2e::ShopDisplay screen{kWidth, kHeight};
-    testing_support::TempDirectory dir;
     testing_support::LocalHttpServer versionFile;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
-    engine::RenderSystem* render = nullptr;
     game_testing::ScriptedLeaderboardClient* client = nullptr;
 };
 

@@ -32,8 +32,6 @@ namespace {
 
 using engine::Color;
 
-constexpr int kWidth = 1280, kHeight = 720;
-
 using e2e::At;
 using e2e::Near;
 using e2e::Rgb;
@@ -45,20 +43,13 @@ Rgb ToRgb(const Color& c) {
 
 // A window, a world drawing into it, a camera at eye height looking along +z at a clear
 // colour, and a light.
-class RenderPathTest : public ::testing::Test {
+class RenderPathTest : public e2e::GlWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(screen.xvfb.ok()) << screen.xvfb.error();
-        std::string error;
-        const e2e::GlWorld opened = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
-        ASSERT_TRUE(opened.render) << error;
-        gl = opened.gl;
-        render = opened.render;
+        ASSERT_NO_FATAL_FAILURE(OpenWorld());
 
         e2e::AddCameraAndSun(*world, kClear);
     }
-
-    void TearDown() override { world.reset(); }
 
     engine::MeshRenderer& Box(const engine::Vector3& size, const engine::Vector3& position, uint32_t hex) {
         auto& box = world->CreateObject("Box").AddComponent<engine::MeshRenderer>(
@@ -92,13 +83,6 @@ protected:
     }
 
     const Color kClear{0.1f, 0.1f, 0.3f};
-
-    e2e::XvfbDisplay screen{kWidth, kHeight};
-    testing_support::TempDirectory dir;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
-    engine::OpenGLRenderer* gl = nullptr;
-    engine::RenderSystem* render = nullptr;
 };
 
 TEST_F(RenderPathTest, SamplesSmoothTheEdgesAndASmallerMultisampledImageStillFillsTheWindow) {

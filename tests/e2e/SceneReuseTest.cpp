@@ -33,20 +33,13 @@ using e2e::Near;
 using e2e::Rgb;
 using engine::Color;
 
-constexpr int kWidth = 1280, kHeight = 720;
-
 // A window and a world drawing into it: a camera, a light, two boxes (one turned, so its edges
 // are slanted and the samples, FXAA and shadows all have work), a world canvas in front and a
 // screen panel in the top left.
-class SceneReuseTest : public ::testing::Test {
+class SceneReuseTest : public e2e::GlWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(screen.xvfb.ok()) << screen.xvfb.error();
-        std::string error;
-        const e2e::GlWorld opened = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
-        ASSERT_TRUE(opened.render) << error;
-        gl = opened.gl;
-        render = opened.render;
+        ASSERT_NO_FATAL_FAILURE(OpenWorld());
 
         camera = &e2e::AddCameraAndSun(*world, Color(0.1f, 0.1f, 0.3f));
 
@@ -79,17 +72,9 @@ protected:
         corner->color = Color::FromHex(0xFDD835, 0.5f);  // blended over the 3D image
     }
 
-    void TearDown() override { world.reset(); }
-
     uint64_t Drawn() const { return gl->scenePassesDrawn(); }
     uint64_t Reused() const { return gl->scenePassesReused(); }
 
-    e2e::XvfbDisplay screen{kWidth, kHeight};
-    testing_support::TempDirectory dir;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
-    engine::OpenGLRenderer* gl = nullptr;
-    engine::RenderSystem* render = nullptr;
     engine::Camera* camera = nullptr;
     engine::MeshRenderer* turned = nullptr;
     engine::Image* corner = nullptr;

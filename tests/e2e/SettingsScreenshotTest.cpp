@@ -28,27 +28,20 @@ namespace {
 using e2e::At;
 using e2e::Rgb;
 
-constexpr int kWidth = 1280, kHeight = 720;
-
-class SettingsScreenshotTest : public ::testing::Test {
+class SettingsScreenshotTest : public e2e::GlWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(screen.xvfb.ok()) << screen.xvfb.error();
         // A returning player, so the menu opens without the name panel.
         game_testing::WritePrefs(dir.Path(),
                                  {{"PlayerName", "Ani"}, {"GameSettings", GameSettings{}.ToJson()}});
         game_testing::WriteBytes(dir.Path() / "save.json", game_testing::SaveText(5000));
-        std::string error;
-        const e2e::GlWorld opened = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
-        ASSERT_TRUE(opened.render) << error;
-        render = opened.render;
+        ASSERT_NO_FATAL_FAILURE(OpenWorld());
         engine::AudioSystem::Install(*world, std::make_unique<engine::NullAudioBackend>(world->time()));
         LeaderboardService::Install(*world, leaderboard::MakeLocalClient(dir.Path()),
                                     leaderboard::DefaultBoards());
         world->LoadScene([](engine::World& w) { ShopScene::Build(w); });
         world->RunFrames(40);
     }
-    void TearDown() override { world.reset(); }
 
     engine::GameObject& Object(const char* name) {
         engine::GameObject* go = game_testing::FindNamed(*world, name);
@@ -91,12 +84,7 @@ protected:
         return render->ReadPixels();
     }
 
-    e2e::XvfbDisplay screen{kWidth, kHeight};
     testing_support::ScopedEnv sound{"ALSOFT_DRIVERS", "null"};
-    testing_support::TempDirectory dir;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
-    engine::RenderSystem* render = nullptr;
 };
 
 TEST_F(SettingsScreenshotTest, TheLabelsDrawnFollowTheLanguageAndStayReadable) {

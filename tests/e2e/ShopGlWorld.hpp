@@ -1,18 +1,16 @@
 #pragma once
 // The real shop in a window of a test's own: a private Xvfb display with the environment the
-// game's window wants there, the OpenGL renderer, the null audio backend and the local
-// leaderboard answering in lockstep (a screenshot sees the board a frame's request asked for),
-// on a stepped clock.
+// game's window wants there, the OpenGL renderer, the null audio backend (and no sound device
+// looked for) and the local leaderboard answering in lockstep (a screenshot sees the board a
+// frame's request asked for), on a stepped clock.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "GlWorld.hpp"
-#include "XvfbServer.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
 #include "game/online/LeaderboardService.hpp"
@@ -20,28 +18,20 @@
 
 namespace e2e {
 
-// Declared in this order so that the display and the environment come first and go last.
-struct ShopDisplay {
-    ShopDisplay(int width, int height) : xvfb{width, height} {}
-    XvfbServer xvfb;
-    testing_support::ScopedEnv display{"DISPLAY", xvfb.displayName()};
-    testing_support::ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
-    testing_support::ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
-    testing_support::ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
+// GlWorldTest with the shop's services: call OpenShopWorld() (under ASSERT_NO_FATAL_FAILURE)
+// from SetUp.
+class ShopGlWorldTest : public GlWorldTest {
+protected:
+    void OpenShopWorld() {
+        ASSERT_NO_FATAL_FAILURE(OpenWorld());
+        engine::AudioSystem::Install(*world, std::make_unique<engine::NullAudioBackend>(world->time()));
+        LeaderboardService::Install(
+            *world, leaderboard::MakeLocalClient(dir.Path(), leaderboard::LocalAnswers::Lockstep),
+            leaderboard::DefaultBoards());
+    }
+
     testing_support::ScopedEnv sound{"ALSOFT_DRIVERS", "null"};
 };
-
-// Opens the window and the world with the shop's services; null (with `error`) on failure.
-inline engine::RenderSystem* OpenShopGlWorld(int width, int height, const std::filesystem::path& dataDirectory,
-                                             std::unique_ptr<engine::Window>& window,
-                                             std::unique_ptr<engine::World>& world, std::string& error) {
-    engine::RenderSystem* render = OpenGlWorld(width, height, dataDirectory, window, world, error).render;
-    if (!render) return nullptr;
-    engine::AudioSystem::Install(*world, std::make_unique<engine::NullAudioBackend>(world->time()));
-    LeaderboardService::Install(*world, leaderboard::MakeLocalClient(dataDirectory, leaderboard::LocalAnswers::Lockstep),
-                                leaderboard::DefaultBoards());
-    return render;
-}
 
 // Keeps the frame drawn last as esgabus-`name`.png beside the test's other temporary files,
 // says where, and reads it back.

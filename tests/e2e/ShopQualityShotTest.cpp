@@ -24,15 +24,11 @@
 #include "engine/render/RenderQuality.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "game/scene/ShopRoom.hpp"
-#include "support/ScopedEnv.hpp"
 #include "support/TempDirectory.hpp"
 
 namespace {
 
 using engine::Vector3;
-using testing_support::ScopedEnv;
-
-constexpr int kWidth = 1280, kHeight = 720;
 
 // The camera stands beyond the counter, where the customers queue, and looks down at the
 // floor in front of it. The light comes from above the back left, so the counter's top edge
@@ -43,14 +39,10 @@ const Vector3 kEye{1.75f, 1.6f, 1.5f};
 const Vector3 kInShadow{0.3f, 0, -0.9f};
 const Vector3 kOpenFloor{3.2f, 0, -0.9f};
 
-class ShopQualityShotTest : public ::testing::Test {
+class ShopQualityShotTest : public e2e::GlWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-        std::string error;
-        const e2e::GlWorld opened = e2e::OpenGlWorld(kWidth, kHeight, dir.Path(), window, world, error);
-        ASSERT_TRUE(opened.render) << error;
-        render = opened.render;
+        ASSERT_NO_FATAL_FAILURE(OpenWorld());
         AddShopRoom(*world);
         engine::GameObject& cameraObject = world->CreateObject("Main Camera");
         cameraObject.tag = "MainCamera";
@@ -60,11 +52,6 @@ protected:
         const float pitch = glm::degrees(std::atan2(-aim.y, std::hypot(aim.x, aim.z)));
         const float yaw = glm::degrees(std::atan2(aim.x, aim.z));
         cameraObject.transform().setRotation(engine::Quaternion::Euler(pitch, yaw, 0));
-    }
-
-    void TearDown() override {
-        world.reset();
-        window.reset();
     }
 
     // The picture at quality `level` with post-processing `post`, also written as a PNG,
@@ -116,15 +103,6 @@ protected:
         }
     }
 
-    e2e::XvfbServer xvfb{kWidth, kHeight};
-    ScopedEnv display{"DISPLAY", xvfb.displayName()};
-    ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
-    ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
-    ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
-    testing_support::TempDirectory dir;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
-    engine::RenderSystem* render = nullptr;
     engine::Camera* camera = nullptr;
     std::vector<std::string> shots;
 };
