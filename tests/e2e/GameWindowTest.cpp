@@ -429,6 +429,8 @@ public:
                                       {"ASAN_OPTIONS", AsanOptionsWithoutLeakCheck()}}));
         ASSERT_GT(game.pid, 0) << game.startError;
         window = WaitForWindow(xvfb.displayName(), game.pid, std::chrono::seconds(60));
+        // Without a window, what the game printed meanwhile says why.
+        if (window.empty()) game.WaitForLog("[ERROR]", std::chrono::seconds(2));
         ASSERT_FALSE(window.empty()) << "the game showed no window\n" << game.log;
         ASSERT_TRUE(game.WaitForLog("Game Load", std::chrono::seconds(60))) << game.log;
     }
